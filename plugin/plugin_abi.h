@@ -1,0 +1,114 @@
+// The binary contract between a Lumivesta host and a plug-in module.
+// Both the module and the stand-in host include this header, so the layout
+// is written exactly once.
+#ifndef KESTRO_PLUGIN_ABI_H
+#define KESTRO_PLUGIN_ABI_H
+
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+// An open file of the host; the module never looks inside.
+typedef struct HostFile HostFile;
+
+// Memory, files, formatted output and text helpers, each with the semantics
+// of the C library function named in its comment.
+typedef struct HostRuntime {
+    void* (*allocate)(size_t size);                                   // malloc
+    void (*release)(void* block);                                     // free
+    HostFile* (*openFile)(const char* name, const char* mode);        // fopen ("rb", "wb")
+    int (*closeFile)(HostFile* file);                                 // fclose
+    int (*seek)(HostFile* file, long offset, int origin);             // fseek, 0 start / 1 current / 2 end
+    long (*tell)(HostFile* file);                                     // ftell
+    size_t (*readBlock)(void* into, size_t size, size_t count, HostFile* file);        // fread
+    size_t (*writeBlock)(const void* from, size_t size, size_t count, HostFile* file); // fwrite
+    int (*readChar)(HostFile* file);                                  // fgetc, -1 at the end
+    int (*formatToFile)(HostFile* file, const char* format, va_list args);              // vfprintf
+    int (*formatToBuffer)(char* into, size_t size, const char* format, va_list args);   // vsnprintf
+    double (*textToDouble)(const char* text, char** end);             // strtod
+    int (*compareNoCase)(const char* a, const char* b);               // strcasecmp, 0 when equal
+    int (*compareNoCaseN)(const char* a, const char* b, size_t n);    // strncasecmp, 0 when equal
+} HostRuntime;
+
+// Amiga path rules: "VOL:dir/file"; the directory part ends after the last
+// '/' or ':'.
+typedef struct HostFileSystem {
+    int (*deleteFile)(const char* name);                              // 0 on success
+    int (*makeTempName)(char* into, size_t size);                     // non-zero on success
+    int (*appendPath)(char* path, const char* component, size_t size); // non-zero on success
+    const char* (*pathPart)(const char* path);                        // end of the directory part
+    const char* (*filePart)(const char* path);                        // start of the last component
+} HostFileSystem;
+
+typedef struct HostPicture {
+    // Non-zero on success; writes width, height and depth.
+    int (*imageSize)(const char* name, int32_t* width, int32_t* height, int32_t* depth);
+} HostPicture;
+
+typedef struct HostRequester {
+    // Shows a message and returns when the user has closed it.
+    int (*show)(const char* title, const char* body, const char* button, void* reserved);
+} HostRequester;
+
+typedef struct HostInterface {
+    uint32_t version;  // KESTRO_HOST_INTERFACE_VERSION
+    const HostRuntime* runtime;
+    const HostFileSystem* fileSystem;
+    const HostPicture* picture;
+    const HostRequester* requester;
+} HostInterface;
+
+#define KESTRO_HOST_INTERFACE_VERSION 5u
+
+// Filled by InitPlugin; owned by the host. Words 0 to 4 are numbers, the
+// rest point to constant texts of the module.
+typedef struct PluginInfo {
+    uint32_t capabilities;
+    uint32_t version;
+    uint32_t revision;
+    uint32_t hostInterfaceVersion;
+    uint32_t hostInterfaceRevision;
+    const char* displayName;
+    const char* moduleName;
+    const char* author;
+    const char* description;
+    const char* rights;
+    const char* webAddress;
+    const char* buildDate;
+    const char* prefsProgram;
+    const char* helpDocument;
+} PluginInfo;
+
+typedef void* (*LookupExportFunction)(const char* name);
+
+// Found by the host through the exported symbol KESTRO_PLUGIN_HEADER_SYMBOL.
+typedef struct PluginHeader {
+    char magic[8];              // "LUMIVEST", no terminator
+    uint32_t format;            // 3
+    LookupExportFunction lookupExport;
+} PluginHeader;
+
+#define KESTRO_PLUGIN_MAGIC "LUMIVEST"
+#define KESTRO_PLUGIN_FORMAT 3u
+#define KESTRO_PLUGIN_HEADER_SYMBOL "LumivestaPluginHeader"
+
+typedef struct ExportEntry {
+    const char* name;
+    void* function;
+} ExportEntry;
+
+// The four entry points, as the host calls them.
+typedef int32_t (*InitPluginFunction)(PluginInfo* info, const HostInterface* host, const char* modulePath);
+typedef void (*ClosePluginFunction)(void);
+typedef char* (*GetScriptFunction)(const char* fileName);
+typedef void (*FreeScriptFunction)(char* text);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
