@@ -1,1 +1,115 @@
-// placeholder
+#include "host/host_tables.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <string>
+
+namespace kestro {
+
+static AssignList gAssigns;
+
+void setHostAssigns(const AssignList& assigns) { gAssigns = assigns; }
+const AssignList& hostAssigns() { return gAssigns; }
+
+static std::string resolved(const char* name) { return resolveAmigaPath(gAssigns, name ? name : ""); }
+
+// ----------------------------------------------------------------------------
+// Runtime group
+
+static void* allocate(size_t size) { return malloc(size ? size : 1); }
+static void release(void* block) { free(block); }
+
+static HostFile* openFile(const char* name, const char* mode) {
+    return reinterpret_cast<HostFile*>(fopen(resolved(name).c_str(), mode));
+}
+static FILE* asFile(HostFile* file) { return reinterpret_cast<FILE*>(file); }
+static int closeFile(HostFile* file) { return fclose(asFile(file)); }
+static int seekFile(HostFile* file, long offset, int origin) {
+    int whence = origin == 2 ? SEEK_END : origin == 1 ? SEEK_CUR : SEEK_SET;
+    return fseek(asFile(file), offset, whence);
+}
+static long tellFile(HostFile* file) { return ftell(asFile(file)); }
+static size_t readBlock(void* into, size_t size, size_t count, HostFile* file) {
+    return fread(into, size, count, asFile(file));
+}
+static size_t writeBlock(const void* from, size_t size, size_t count, HostFile* file) {
+    return fwrite(from, size, count, asFile(file));
+}
+static int readChar(HostFile* file) {
+    int c = fgetc(asFile(file));
+    return c == EOF ? -1 : c;
+}
+static int formatToFile(HostFile* file, const char* format, va_list args) {
+    return vfprintf(asFile(file), format, args);
+}
+static int formatToBuffer(char* into, size_t size, const char* format, va_list args) {
+    return vsnprintf(into, size, format, args);
+}
+static double textToDouble(const char* text, char** end) { return strtod(text, end); }
+static int compareNoCase(const char* a, const char* b) { return strcasecmp(a, b); }
+static int compareNoCaseN(const char* a, const char* b, size_t n) { return strncasecmp(a, b, n); }
+
+static const HostRuntime kRuntime = {
+    allocate, release, openFile, closeFile, seekFile, tellFile, readBlock, writeBlock,
+    readChar, formatToFile, formatToBuffer, textToDouble, compareNoCase, compareNoCaseN,
+};
+
+// ----------------------------------------------------------------------------
+// File-system group
+
+static int deleteFile(const char* name) { return unlink(resolved(name).c_str()); }
+
+// A fresh, private file in the temporary folder; its name is returned for the
+// module to open and delete.
+static int makeTempName(char* into, size_t size) {
+    std::string folder = resolveAmigaPath(gAssigns, "T:");
+    if (folder == "T:") {
+        const char* tmp = getenv("TMPDIR");
+        folder = tmp && *tmp ? tmp : "/tmp";
+    }
+    std::string pattern = folder + "/kestro-XXXXXX";
+    if (pattern.size() + 1 > size) return 0;
+    std::memcpy(into, pattern.c_str(), pattern.size() + 1);
+    int descriptor = mkstemp(into);
+    if (descriptor < 0) {
+        into[0] = '\0';
+        return 0;
+    }
+    close(descriptor);
+    return 1;
+}
+
+static int appendPath(char* path, const char* component, size_t size) {
+    return amigaAppendPath(path, component, size) ? 1 : 0;
+}
+static const char* pathPart(const char* path) { return path + amigaPathPartEnd(path); }
+static const char* filePart(const char* path) { return path + amigaFilePartStart(path); }
+
+static const HostFileSystem kFileSystem = {deleteFile, makeTempName, appendPath, pathPart, filePart};
+
+// ----------------------------------------------------------------------------
+// Picture and requester groups
+
+static int imageSize(const char* name, int32_t* width, int32_t* height, int32_t* depth) {
+    return measurePicture(resolved(name).c_str(), width, height, depth);
+}
+static const HostPicture kPicture = {imageSize};
+
+static int showRequester(const char* title, const char* body, const char* button, void*) {
+    (void)button;
+    fprintf(stderr, "%s: %s\n", title, body);
+    fflush(stderr);
+    return 1;
+}
+static const HostRequester kRequester = {showRequester};
+
+static const HostInterface kHostInterface = {KESTRO_HOST_INTERFACE_VERSION, &kRuntime, &kFileSystem, &kPicture,
+                                             &kRequester};
+
+const HostInterface* standardHostInterface() { return &kHostInterface; }
+
+}  // namespace kestro

@@ -1,0 +1,30 @@
+// Text and fonts: FONT, TEXT, TEXTOUT, TABS, MARGINS, and the object
+// protocol that every drawn object follows.
+#ifndef KESTRO_COMMANDS_TEXT_H
+#define KESTRO_COMMANDS_TEXT_H
+
+#include "convert/conversion_state.h"
+
+namespace kestro {
+
+int translateFont(ConversionState& state);
+int translateText(ConversionState& state);
+int translateTextOut(ConversionState& state);
+int translateTabs(ConversionState& state);
+int translateMargins(ConversionState& state);
+
+// Definition pass: shows the object's brush, records it for the undo when it
+// carries a wipe, and takes the next brush number.
+void finishObjectDefinition(ConversionState& state);
+
+// Flow pass: reveals the object with the object wipe when it carries one
+// (reading its pause option first) and takes the next brush number.
+void revealObject(ConversionState& state);
+
+// Version-1 wipe fields of an object line in the flow pass, after the wipe
+// number: pause in seconds and speed. withPauseOption for TEXT.
+void readVersion1WipeFields(ConversionState& state, int32_t wipeNumber, bool withPauseOption);
+
+}  // namespace kestro
+
+#endif

@@ -1,0 +1,58 @@
+#include "convert/conversion_state.h"
+
+#include <cstring>
+
+#include "plugin/host.h"
+
+namespace kestro {
+
+CurrentFont& currentFont() {
+    static CurrentFont font;
+    return font;
+}
+
+void appendBrush(ConversionState& state, BrushList& list, int32_t brush) {
+    if (list.count == list.capacity) {
+        int32_t capacity = list.capacity ? list.capacity * 2 : 16;
+        auto* items = static_cast<int32_t*>(hostAllocate(sizeof(int32_t) * static_cast<std::size_t>(capacity)));
+        if (!items) {
+            state.pendingError = kOutOfMemory;
+            return;
+        }
+        if (list.count) std::memcpy(items, list.items, sizeof(int32_t) * static_cast<std::size_t>(list.count));
+        hostRelease(list.items);
+        list.items = items;
+        list.capacity = capacity;
+    }
+    list.items[list.count++] = brush;
+}
+
+void releaseBrushList(BrushList& list) {
+    hostRelease(list.items);
+    list = BrushList{};
+}
+
+void copyText(char* into, const char* from, int size) {
+    if (size <= 0) return;
+    int length = 0;
+    while (length < size - 1 && from[length]) {
+        into[length] = from[length];
+        ++length;
+    }
+    into[length] = '\0';
+}
+
+void escapeForString(char* into, const char* text, int size) {
+    if (size <= 0) return;
+    int length = 0;
+    for (const char* p = text; *p; ++p) {
+        bool escaped = *p == '\\' || *p == '"';
+        int needed = escaped ? 2 : 1;
+        if (length + needed > size - 1) break;
+        if (escaped) into[length++] = '\\';
+        into[length++] = *p;
+    }
+    into[length] = '\0';
+}
+
+}  // namespace kestro

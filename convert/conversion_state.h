@@ -1,0 +1,194 @@
+// The state of one conversion, shared by the driver and every translator.
+// Created afresh by every GetScript call and handed first to every function.
+#ifndef KESTRO_CONVERT_CONVERSION_STATE_H
+#define KESTRO_CONVERT_CONVERSION_STATE_H
+
+#include <cstdint>
+
+#include "convert/options.h"
+#include "convert/page_names.h"
+#include "convert/script_output.h"
+#include "convert/token_reader.h"
+
+namespace kestro {
+
+// Error codes that end a conversion; the finishing routine turns them into
+// messages.
+enum ErrorCode : uint32_t {
+    kOk = 0,
+    kCannotRead = 2,        // "Cannot open file %s for reading!"
+    kCannotLoadPicture = 3, // "Cannot load picture %s !"
+    kCannotLoadAnim = 4,    // "Cannot load animation %s !"
+    kCannotWrite = 5,       // "Cannot open file %s for writing!"
+    kOutOfMemory = 6,       // "Out of memory!"
+};
+
+constexpr int kFileNameSize = 1024;
+constexpr int kLabelSize = 128;
+constexpr int kLastCommandSize = 256;
+constexpr int kWipeWordSize = 128;
+constexpr int kLastEffectSize = 140;
+constexpr int kPaletteSize = 256;
+constexpr int kTabStopCapacity = 32;
+constexpr int kReplacePenCapacity = 256;
+
+enum BackgroundKind : int32_t { kBackgroundBlank = 0, kBackgroundPicture = 1, kBackgroundAnimation = 2, kBackgroundNone = 3 };
+
+struct PageBackground {
+    int32_t kind = kBackgroundNone;
+    int32_t width = 0;
+    int32_t height = 0;
+    char fileName[kFileNameSize] = {};
+};
+
+// One Scala wipe: name, direction, modifiers, speed code (0 normal, 1 slow,
+// 2 fast, -1 not set) and the Scala speed as written (-1 none).
+struct WipeSettings {
+    char name[kWipeWordSize] = {};
+    char direction[kWipeWordSize] = {};
+    char modifier1[kWipeWordSize] = {};
+    char modifier2[kWipeWordSize] = {};
+    int32_t speedCode = -1;
+    int32_t scalaSpeed = -1;
+};
+
+// How buttons are highlighted: mode 0 none, 1 box, 2 replace, 3 complement,
+// 4 fill.
+struct MarkSet {
+    int32_t mode = 0;
+    int32_t boxPen = 0;
+    int32_t fillPen = 0;
+    int32_t replace[kReplacePenCapacity] = {};
+    int32_t replaceCount = 0;
+};
+
+// Attribute flags, pens, style values and dirty marks (see attributes.h for
+// the indices). Lives for the whole conversion.
+struct StyleState {
+    int32_t flags[14] = {};
+    int32_t pens[15] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t values[19] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    int32_t dirty[8] = {};
+};
+
+// The current font outlives conversions, as the host keeps the module loaded.
+struct CurrentFont {
+    int32_t fontSize = 8;
+    int32_t fontSize2 = -1;
+    char fontName[256] = "\"topaz.font\"";  // as written into the script
+};
+CurrentFont& currentFont();
+
+// A growable list of brush numbers, in host memory.
+struct BrushList {
+    int32_t* items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
+// Position of a page's start, for the rewind to its second pass.
+struct ReadPosition {
+    const char* cursor = nullptr;
+    int32_t lineNumber = 0;
+};
+
+struct ConversionState {
+    // Shared process-wide parts, reached through the state.
+    TokenReader* reader = nullptr;
+    ScriptOutput* output = nullptr;
+    ConverterOptions* options = nullptr;
+    PageNameTable* pages = nullptr;
+    CurrentFont* font = nullptr;
+
+    // A failure found inside a helper that cannot return a code (memory for
+    // a page name or a list entry); the driver ends with it after the command.
+    uint32_t pendingError = kOk;
+
+    // Driver.
+    char* scriptText = nullptr;  // the loaded Scala text, freed by the finish
+    char scriptPath[kFileNameSize] = {};  // the Scala file as the host named it
+    int32_t scriptVersion = 0;
+    char lastCommand[kLastCommandSize] = "none";
+    char command[kCommandWordSize] = {};
+    int32_t pageOpen = 1;
+    bool pageStarted = false;
+    ReadPosition pageStart;
+    int32_t brushCount = 1;
+    int32_t startBrushCount = 0;
+    char pageLabel[kLabelSize] = {};
+    char previousLabel[kLabelSize] = {};
+
+    // Page background and display.
+    PageBackground background;
+    int32_t backgroundEmitted = 0;
+    int32_t scaleWidth = -1;
+    int32_t scaleHeight = -1;
+    int32_t remapPalette = 0;
+    int32_t paletteCount = 0;
+    uint32_t palette[kPaletteSize] = {};
+    int32_t displaySizePending = 1;
+    int32_t displayWidth = 640;
+    int32_t displayHeight = 480;
+
+    // Drawn objects and highlights.
+    int32_t secondX = 0;
+    int32_t secondY = 0;
+    MarkSet mark;
+
+    // Text layout and the object protocol.
+    int32_t tabStops[kTabStopCapacity] = {};
+    int32_t tabStopCount = 0;
+    int32_t leftMargin = 0;
+    int32_t rightMargin = 0;
+    int32_t objectHasWipe = 0;
+    BrushList undoList;
+
+    // Object attributes.
+    StyleState style;
+
+    // Buttons and events.
+    int32_t buttonNumber = 1;
+    int32_t pageButtonIndex = 1;
+    int32_t pageHasButtons = 0;
+    int32_t functionKeys = 0;
+    int32_t numberKeys = 0;
+    int32_t functionKeyId = 1;
+    int32_t numberKeyId = 1;
+    MarkSet select;
+    int32_t markSound = 0;
+    int32_t selectSound = 0;
+
+    // Sound and animation.
+    int32_t soundMode = 0;  // 0 none, 1 sample, 2 module, 3 stop, 4 wait
+    int32_t soundFadeIn = 0;
+    int32_t soundVolume = 64;
+    int32_t soundLoops = 1;
+    int32_t soundPeriod = 0;
+    int32_t soundDelay = 0;
+    int32_t animSpeed = 50;
+    int32_t animLoops = 1;
+    char animFile[256] = {};
+
+    // Transitions.
+    WipeSettings objectWipe;
+    WipeSettings pageWipe;
+    char lastEffect[kLastEffectSize] = {};
+    int32_t pageHasWipe = 0;
+};
+
+// Appends a brush number to the list; sets pendingError when memory runs out.
+void appendBrush(ConversionState& state, BrushList& list, int32_t brush);
+// Frees the list's memory.
+void releaseBrushList(BrushList& list);
+
+// Bounded copy: always terminated, cut to size - 1 characters.
+void copyText(char* into, const char* from, int size);
+
+// Writes text into a double-quoted string of the generated script: a
+// backslash becomes "\\" and a double quote "\"". Cut to fit, never inside
+// an escape.
+void escapeForString(char* into, const char* text, int size);
+
+}  // namespace kestro
+
+#endif

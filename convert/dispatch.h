@@ -1,0 +1,31 @@
+// The keyword table: every Scala command word, the pass it acts in and its
+// translator.
+#ifndef KESTRO_CONVERT_DISPATCH_H
+#define KESTRO_CONVERT_DISPATCH_H
+
+#include "convert/conversion_state.h"
+
+namespace kestro {
+
+enum class Gate { Definition, Flow, Both };
+
+using CommandHandler = int (*)(ConversionState& state);
+
+struct CommandEntry {
+    const char* keyword;
+    Gate gate;
+    CommandHandler handler;
+};
+
+// The table in comparison order; ends with a null keyword.
+extern const CommandEntry kCommandTable[];
+
+// The entry for an upper-cased command word, or null.
+const CommandEntry* findCommand(const char* word);
+
+// Runs the command's handler when its gate holds; returns its error code.
+int dispatchCommand(ConversionState& state, const char* word);
+
+}  // namespace kestro
+
+#endif

@@ -1,0 +1,170 @@
+#include "convert/driver.h"
+
+#include "convert/conversion_state.h"
+#include "convert/dispatch.h"
+#include "convert/skeleton.h"
+#include "plugin/finish.h"
+#include "plugin/host.h"
+
+namespace kestro {
+
+static TokenReader& tokenReader() {
+    static TokenReader reader;
+    return reader;
+}
+
+// Ends the conversion through the finishing routine; always null.
+static char* fail(ConversionState& state, uint32_t code) {
+    finishConversion(state, code);
+    return nullptr;
+}
+
+static char* failNaming(ConversionState& state, uint32_t code, const char* name) {
+    copyText(state.reader->token, name, kTokenSize);
+    return fail(state, code);
+}
+
+// Size of an open file, leaving it at its start; -1 when it cannot be told.
+static long fileSize(HostFile* file) {
+    if (hostSeek(file, 0, 2) != 0) return -1;
+    long size = hostTell(file);
+    if (hostSeek(file, 0, 0) != 0) return -1;
+    return size;
+}
+
+// Loads the whole file into host memory without its carriage returns.
+static uint32_t loadScriptText(ConversionState& state, HostFile* file) {
+    long size = fileSize(file);
+    if (size < 0) return kCannotRead;
+    auto* text = static_cast<char*>(hostAllocate(static_cast<std::size_t>(size) + 1));
+    if (!text) return kOutOfMemory;
+    std::size_t got = hostRead(text, static_cast<std::size_t>(size), file);
+    if (got != static_cast<std::size_t>(size)) {
+        hostRelease(text);
+        return kCannotRead;
+    }
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < got; ++i) {
+        if (text[i] != '\r') text[kept++] = text[i];
+    }
+    text[kept] = '\0';
+    state.scriptText = text;
+    return kOk;
+}
+
+static int runMainLoop(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    for (;;) {
+        char c = *reader.cursor;
+        if (c == '\0') return kOk;
+        if (c == '\n') {
+            ++reader.lineNumber;
+            ++reader.cursor;
+            continue;
+        }
+        if (c == ' ' || c == '\t') {
+            ++reader.cursor;
+            continue;
+        }
+        readCommandWord(reader, state.command);
+        copyText(state.lastCommand, state.command, kLastCommandSize);
+        int code = dispatchCommand(state, state.command);
+        if (code != kOk) return code;
+        skipRestOfLine(reader);
+    }
+}
+
+// Reads the finished output back into one host-allocated text.
+static char* readBackOutput(ConversionState& state) {
+    ScriptOutput& output = *state.output;
+    output.readBack = hostOpen(output.tempName, "rb");
+    if (!output.readBack) return failNaming(state, kCannotRead, output.tempName);
+    long size = fileSize(output.readBack);
+    if (size < 0) return failNaming(state, kCannotRead, output.tempName);
+    auto* text = static_cast<char*>(hostAllocate(static_cast<std::size_t>(size) + 1));
+    if (!text) return fail(state, kOutOfMemory);
+    text[size] = '\0';
+    if (hostRead(text, static_cast<std::size_t>(size), output.readBack) != static_cast<std::size_t>(size)) {
+        hostRelease(text);
+        return failNaming(state, kCannotRead, output.tempName);
+    }
+    return text;
+}
+
+// Saves a copy of the converted text; a failure only shows a requester.
+static void saveCopy(const char* path, const char* text, std::size_t length) {
+    HostFile* file = hostOpen(path, "wb");
+    bool written = false;
+    if (file) {
+        written = hostWrite(text, length, file) == length;
+        written = hostClose(file) == 0 && written;
+        // A copy cut short by a full disk would look complete; remove it.
+        if (!written) hostDeleteFile(path);
+    }
+    if (!written) {
+        char message[1024];
+        hostFormat(message, sizeof message, "Could not save script to %s!\nCheck your settings!", path);
+        hostShowMessage(message);
+    }
+}
+
+char* convertScript(const char* fileName) {
+    ConversionState state;
+    state.reader = &tokenReader();
+    state.output = &scriptOutput();
+    state.options = &converterOptions();
+    state.pages = &pageNames();
+    state.font = &currentFont();
+    TokenReader& reader = *state.reader;
+    startReading(reader, "");
+    copyText(state.scriptPath, fileName ? fileName : "", kFileNameSize);
+    clearPageNames(*state.pages);
+
+    HostFile* file = hostOpen(state.scriptPath, "rb");
+    if (!file) return failNaming(state, kCannotRead, state.scriptPath);
+    unsigned char magic[4] = {};
+    std::size_t got = hostRead(magic, sizeof magic, file);
+    if (got < 2 || magic[0] != 'V' || magic[1] < '0' || magic[1] > '9') {
+        hostClose(file);
+        return nullptr;
+    }
+    state.scriptVersion = magic[1] - '0';
+    uint32_t loaded = loadScriptText(state, file);
+    hostClose(file);
+    if (loaded != kOk) return failNaming(state, loaded, state.scriptPath);
+    startReading(reader, state.scriptText);
+
+    ScriptOutput& output = *state.output;
+    if (!hostMakeTempName(output.tempName, sizeof output.tempName)) {
+        output.tempName[0] = '\0';
+        return failNaming(state, kCannotWrite, "T:");
+    }
+    output.file = hostOpen(output.tempName, "wb");
+    if (!output.file) {
+        return failNaming(state, kCannotWrite, output.tempName);
+    }
+
+    readOptions(*state.options, fontPaths());
+    emitScriptHeader(state, fontPaths());
+    int code = runMainLoop(state);
+    if (code != kOk) return fail(state, static_cast<uint32_t>(code));
+    emitScriptEnd(state);
+
+    hostRelease(state.scriptText);
+    state.scriptText = nullptr;
+    bool closed = hostClose(output.file) == 0;
+    output.file = nullptr;
+    if (output.failed || !closed) return failNaming(state, kCannotWrite, output.tempName);
+
+    char* text = readBackOutput(state);
+    if (!text) return nullptr;
+    if (state.options->saveScript[0]) {
+        std::size_t length = 0;
+        while (text[length]) ++length;
+        saveCopy(state.options->saveScript, text, length);
+    }
+    finishConversion(state, kOk);
+    return text;
+}
+
+}  // namespace kestro

@@ -1,0 +1,90 @@
+#include "convert/page_names.h"
+
+#include <cstring>
+
+#include "plugin/host.h"
+
+namespace kestro {
+
+PageNameTable& pageNames() {
+    static PageNameTable table;
+    return table;
+}
+
+static char lowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// FNV-1a over the lower-cased name, so names equal without regard to case
+// land in the same chain.
+static uint32_t hashName(const char* name) {
+    uint32_t hash = 2166136261u;
+    for (const char* p = name; *p; ++p) {
+        hash ^= static_cast<unsigned char>(lowerAscii(*p));
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+int32_t findPageName(const PageNameTable& table, const char* name) {
+    if (table.slotCount == 0) return 0;
+    uint32_t mask = static_cast<uint32_t>(table.slotCount - 1);
+    for (uint32_t slot = hashName(name) & mask;; slot = (slot + 1) & mask) {
+        int32_t entry = table.slots[slot];
+        if (entry == 0) return 0;
+        if (sameWord(table.names[entry - 1], name)) return entry;
+    }
+}
+
+static bool growIndex(PageNameTable& table) {
+    int32_t slotCount = table.slotCount ? table.slotCount * 2 : 64;
+    auto* slots = static_cast<int32_t*>(hostAllocate(sizeof(int32_t) * static_cast<std::size_t>(slotCount)));
+    if (!slots) return false;
+    std::memset(slots, 0, sizeof(int32_t) * static_cast<std::size_t>(slotCount));
+    uint32_t mask = static_cast<uint32_t>(slotCount - 1);
+    for (int32_t i = 0; i < table.count; ++i) {
+        uint32_t slot = hashName(table.names[i]) & mask;
+        while (slots[slot] != 0) slot = (slot + 1) & mask;
+        slots[slot] = i + 1;
+    }
+    hostRelease(table.slots);
+    table.slots = slots;
+    table.slotCount = slotCount;
+    return true;
+}
+
+static bool growNames(PageNameTable& table) {
+    int32_t capacity = table.capacity ? table.capacity * 2 : 64;
+    auto** names = static_cast<char**>(hostAllocate(sizeof(char*) * static_cast<std::size_t>(capacity)));
+    if (!names) return false;
+    if (table.count) std::memcpy(names, table.names, sizeof(char*) * static_cast<std::size_t>(table.count));
+    hostRelease(table.names);
+    table.names = names;
+    table.capacity = capacity;
+    return true;
+}
+
+int32_t addPageName(PageNameTable& table, const char* name) {
+    int32_t found = findPageName(table, name);
+    if (found) return found;
+    // Keep the index at most half full so probing stays short.
+    if ((table.count + 1) * 2 > table.slotCount && !growIndex(table)) return 0;
+    if (table.count == table.capacity && !growNames(table)) return 0;
+    std::size_t length = std::strlen(name);
+    auto* copy = static_cast<char*>(hostAllocate(length + 1));
+    if (!copy) return 0;
+    std::memcpy(copy, name, length + 1);
+    table.names[table.count++] = copy;
+    uint32_t mask = static_cast<uint32_t>(table.slotCount - 1);
+    uint32_t slot = hashName(copy) & mask;
+    while (table.slots[slot] != 0) slot = (slot + 1) & mask;
+    table.slots[slot] = table.count;
+    return table.count;
+}
+
+void clearPageNames(PageNameTable& table) {
+    for (int32_t i = 0; i < table.count; ++i) hostRelease(table.names[i]);
+    hostRelease(table.names);
+    hostRelease(table.slots);
+    table = PageNameTable{};
+}
+
+}  // namespace kestro

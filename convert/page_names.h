@@ -1,0 +1,33 @@
+// Page names in first-met order; a page's label number is its position + 1.
+// A hash index keeps lookups fast with thousands of pages.
+#ifndef KESTRO_CONVERT_PAGE_NAMES_H
+#define KESTRO_CONVERT_PAGE_NAMES_H
+
+#include <cstdint>
+
+namespace kestro {
+
+struct PageNameTable {
+    char** names = nullptr;      // allocated copies
+    int32_t count = 0;
+    int32_t capacity = 0;
+    int32_t* slots = nullptr;    // open-addressing index: position + 1, 0 empty
+    int32_t slotCount = 0;       // a power of two
+};
+
+// The process-wide table of the running conversion.
+PageNameTable& pageNames();
+
+// Position + 1 of the name (compared without regard to case), or 0.
+int32_t findPageName(const PageNameTable& table, const char* name);
+
+// Position + 1 of the name, appending a copy when it is new; 0 when memory
+// for a new name runs out.
+int32_t addPageName(PageNameTable& table, const char* name);
+
+// Frees every name and the index; the table is empty afterwards.
+void clearPageNames(PageNameTable& table);
+
+}  // namespace kestro
+
+#endif

@@ -1,0 +1,27 @@
+// The frame of every converted script: header, page blocks with their two
+// passes, page set-up, page end, the end of the program.
+#ifndef KESTRO_CONVERT_SKELETON_H
+#define KESTRO_CONVERT_SKELETON_H
+
+#include "convert/conversion_state.h"
+
+namespace kestro {
+
+// Header box, declarations, font paths, switches and the start label.
+void emitScriptHeader(ConversionState& state, const FontPathList& paths);
+
+// EVENT name: starts a page block and its definition pass.
+int translateEvent(ConversionState& state);
+
+// END: ends the definition pass (page set-up, rewind) or the page.
+int translateEnd(ConversionState& state);
+
+// The end line, the runtime support script and the display size.
+void emitScriptEnd(ConversionState& state);
+
+// Resets the per-page fields at the start of a definition pass.
+void resetPageFields(ConversionState& state);
+
+}  // namespace kestro
+
+#endif

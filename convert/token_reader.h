@@ -1,0 +1,56 @@
+// The one scanner over the loaded Scala text: command words, tokens (plain or
+// quoted, with escapes) and numbers of the current line.
+#ifndef KESTRO_CONVERT_TOKEN_READER_H
+#define KESTRO_CONVERT_TOKEN_READER_H
+
+#include <cstdint>
+
+namespace kestro {
+
+constexpr int kTokenSize = 16384;
+constexpr int kCommandWordSize = 128;
+
+struct TokenReader {
+    const char* text = nullptr;    // NUL-terminated, without carriage returns
+    const char* cursor = nullptr;  // next character to scan
+    int32_t lineNumber = 1;
+    char token[kTokenSize] = {};   // last token; also scratch text for messages
+};
+
+// Points the reader at a text, line 1, empty token.
+void startReading(TokenReader& reader, const char* text);
+
+// Reads one token into reader.token. Returns false (token empty, cursor kept)
+// at a line feed or the end of the text. Skips blanks and tabs after it.
+bool nextToken(TokenReader& reader);
+
+// The common number rule. Returns false, leaving *value unchanged, when the
+// cursor is at the end of the line; otherwise converts like strtol (text
+// without digits gives 0), moves over digits and following blanks and tabs.
+bool readNumber(TokenReader& reader, int32_t* value);
+
+// True when the cursor stands on a number: an optional '-' and a digit.
+// Numeric lists use it so a word ends the list instead of reading as 0.
+bool atNumber(const TokenReader& reader);
+
+// Reads a whole list of numbers into values (at most capacity; the rest of
+// the list is read and dropped) and returns how many were stored. Stops at
+// the end of the line or at the first word that is not a number.
+int readNumberList(TokenReader& reader, int32_t* values, int capacity);
+
+// Copies the command word at the cursor (cut to 127 characters) into word,
+// skips the blanks after it and upper-cases it.
+void readCommandWord(TokenReader& reader, char* word);
+
+// Moves the cursor to the line feed (or end) of the current line.
+void skipRestOfLine(TokenReader& reader);
+
+// True when the cursor is at a line feed or the end of the text.
+bool atLineEnd(const TokenReader& reader);
+
+// Skips blanks and tabs at the cursor.
+void skipBlanks(TokenReader& reader);
+
+}  // namespace kestro
+
+#endif

@@ -1,0 +1,19 @@
+// Reads frame size and colours from the first frame of an IFF ANIM file.
+#ifndef KESTRO_MEDIA_IFF_PROBE_H
+#define KESTRO_MEDIA_IFF_PROBE_H
+
+#include <cstdint>
+
+#include "convert/options.h"
+
+namespace kestro {
+
+// True when the first frame's BODY was reached. Writes width, height and
+// palette entries for the chunks met before that. With "Try relative path"
+// the file part of the name is tried first.
+bool probeIffAnim(const ConverterOptions& options, const char* fileName, int32_t* width, int32_t* height,
+                  uint32_t palette[256]);
+
+}  // namespace kestro
+
+#endif

@@ -1,0 +1,57 @@
+#include "plugin/finish.h"
+
+#include <cstring>
+
+#include "plugin/host.h"
+
+namespace kestro {
+
+static const char* messageFor(uint32_t code, bool* takesArgument) {
+    *takesArgument = true;
+    switch (code) {
+        case kCannotRead: return "Cannot open file %s for reading!";
+        case kCannotLoadPicture: return "Cannot load picture %s !";
+        case kCannotLoadAnim: return "Cannot load animation %s !";
+        case kCannotWrite: return "Cannot open file %s for writing!";
+        default: break;
+    }
+    *takesArgument = false;
+    return code == kOutOfMemory ? "Out of memory!" : "Unknown error code!";
+}
+
+void composeErrorBody(char* body, uint32_t code, const char* argument, int32_t lineNumber,
+                      const char* lastCommand) {
+    bool takesArgument = false;
+    const char* format = messageFor(code, &takesArgument);
+    char message[kMessageSize];
+    if (takesArgument) {
+        hostFormat(message, sizeof message, format, argument);
+    } else {
+        copyText(message, format, sizeof message);
+    }
+    char suffix[kSuffixSize];
+    hostFormat(suffix, sizeof suffix, "(current line: %d - last processed command: %s)", lineNumber, lastCommand);
+    hostFormat(body, kMessageSize + kSuffixSize, "%s\n%s", message, suffix);
+}
+
+void finishConversion(ConversionState& state, uint32_t code) {
+    ScriptOutput& output = *state.output;
+    if (output.file) hostClose(output.file);
+    if (output.readBack) hostClose(output.readBack);
+    output.file = nullptr;
+    output.readBack = nullptr;
+    clearPageNames(*state.pages);
+    clearFontPaths(fontPaths());
+    hostRelease(state.scriptText);
+    state.scriptText = nullptr;
+    releaseBrushList(state.undoList);
+    if (output.tempName[0]) hostDeleteFile(output.tempName);
+    output.tempName[0] = '\0';
+    output.failed = false;
+    if (code == kOk) return;
+    char body[kMessageSize + kSuffixSize];
+    composeErrorBody(body, code, state.reader->token, state.reader->lineNumber, state.lastCommand);
+    hostShowMessage(body);
+}
+
+}  // namespace kestro

@@ -1,0 +1,62 @@
+#include "plugin/host.h"
+
+#include <cstdarg>
+
+namespace kestro {
+
+static const HostInterface* gHost = nullptr;
+
+void setHost(const HostInterface* host) { gHost = host; }
+const HostInterface* currentHost() { return gHost; }
+
+void* hostAllocate(std::size_t size) { return gHost->runtime->allocate(size); }
+void hostRelease(void* block) {
+    if (block) gHost->runtime->release(block);
+}
+
+HostFile* hostOpen(const char* name, const char* mode) { return gHost->runtime->openFile(name, mode); }
+int hostClose(HostFile* file) { return gHost->runtime->closeFile(file); }
+int hostSeek(HostFile* file, long offset, int origin) { return gHost->runtime->seek(file, offset, origin); }
+long hostTell(HostFile* file) { return gHost->runtime->tell(file); }
+std::size_t hostRead(void* into, std::size_t size, HostFile* file) {
+    return gHost->runtime->readBlock(into, 1, size, file);
+}
+std::size_t hostWrite(const void* from, std::size_t size, HostFile* file) {
+    return gHost->runtime->writeBlock(from, 1, size, file);
+}
+int hostReadChar(HostFile* file) { return gHost->runtime->readChar(file); }
+int hostFormatToFileV(HostFile* file, const char* format, va_list args) {
+    return gHost->runtime->formatToFile(file, format, args);
+}
+
+int hostFormat(char* into, std::size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int result = gHost->runtime->formatToBuffer(into, size, format, args);
+    va_end(args);
+
+    return result;
+}
+
+double hostTextToDouble(const char* text, char** end) { return gHost->runtime->textToDouble(text, end); }
+bool sameWord(const char* a, const char* b) { return gHost->runtime->compareNoCase(a, b) == 0; }
+bool samePrefix(const char* a, const char* b, std::size_t n) {
+    return gHost->runtime->compareNoCaseN(a, b, n) == 0;
+}
+
+int hostDeleteFile(const char* name) { return gHost->fileSystem->deleteFile(name); }
+bool hostMakeTempName(char* into, std::size_t size) { return gHost->fileSystem->makeTempName(into, size) != 0; }
+bool hostAppendPath(char* path, const char* component, std::size_t size) {
+    return gHost->fileSystem->appendPath(path, component, size) != 0;
+}
+const char* hostPathPart(const char* path) { return gHost->fileSystem->pathPart(path); }
+const char* hostFilePart(const char* path) { return gHost->fileSystem->filePart(path); }
+
+bool hostImageSize(const char* name, int32_t* width, int32_t* height) {
+    int32_t depth = 0;
+    return gHost->picture->imageSize(name, width, height, &depth) != 0;
+}
+
+void hostShowMessage(const char* body) { gHost->requester->show("Kestro", body, "OK", nullptr); }
+
+}  // namespace kestro

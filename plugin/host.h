@@ -1,0 +1,57 @@
+// The module's only way to the outside world: the host's function tables,
+// stored once by InitPlugin. Everything outside plugin/ calls these
+// wrappers, never the C library, so a test host can watch and fail them.
+#ifndef KESTRO_PLUGIN_HOST_H
+#define KESTRO_PLUGIN_HOST_H
+
+#include <cstddef>
+#include <cstdint>
+
+#include "plugin/plugin_abi.h"
+
+namespace kestro {
+
+// Stores the tables for the module's lifetime (InitPlugin).
+void setHost(const HostInterface* host);
+const HostInterface* currentHost();
+
+// Memory: null on failure.
+void* hostAllocate(std::size_t size);
+void hostRelease(void* block);
+
+// Files: null when the file cannot be opened.
+HostFile* hostOpen(const char* name, const char* mode);
+int hostClose(HostFile* file);
+int hostSeek(HostFile* file, long offset, int origin);
+long hostTell(HostFile* file);
+std::size_t hostRead(void* into, std::size_t size, HostFile* file);
+std::size_t hostWrite(const void* from, std::size_t size, HostFile* file);
+// The next byte, or -1 at the end of the file.
+int hostReadChar(HostFile* file);
+// Formatted write to a file; negative on failure.
+int hostFormatToFileV(HostFile* file, const char* format, va_list args);
+// Bounded formatted print; the text is always terminated and cut to size.
+int hostFormat(char* into, std::size_t size, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+double hostTextToDouble(const char* text, char** end);
+// True when the texts are equal without regard to case.
+bool sameWord(const char* a, const char* b);
+// True when the first n characters are equal without regard to case.
+bool samePrefix(const char* a, const char* b, std::size_t n);
+
+// File system.
+int hostDeleteFile(const char* name);
+bool hostMakeTempName(char* into, std::size_t size);
+bool hostAppendPath(char* path, const char* component, std::size_t size);
+const char* hostPathPart(const char* path);
+const char* hostFilePart(const char* path);
+
+// Picture size; false when the picture cannot be measured.
+bool hostImageSize(const char* name, int32_t* width, int32_t* height);
+
+// Shows a message with the title "Kestro" and the button "OK".
+void hostShowMessage(const char* body);
+
+}  // namespace kestro
+
+#endif

@@ -1,0 +1,95 @@
+// The editor's options record and its ini file, "LIBS:Lumivesta/kestro.ini".
+// The plug-in reads the same file at every conversion; the editor writes its
+// own eighteen keys and hands every other line of the old file on unchanged.
+#ifndef KESTRO_PREFS_PREFS_OPTIONS_H
+#define KESTRO_PREFS_PREFS_OPTIONS_H
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kestro::prefs {
+
+// Values edited in the window. The defaults are the editor's own, which differ
+// from the plug-in's built-in ones (busy pointer and accurate pause are on).
+struct PrefsOptions {
+    int32_t loopScript = 1;
+    int32_t emulatePauseEnd = 1;
+    int32_t emulatePausePage = 1;
+    int32_t playAnims = 1;
+    int32_t playAnimsFromDisk = 1;
+    int32_t tryRelativePath = 1;
+    int32_t bgPicFxSpeed = 1;       // 0 slow, 1 normal, 2 fast
+    int32_t objectFxSpeed = 1;
+    int32_t showBusyPointer = 1;
+    int32_t enableEscapeQuit = 1;
+    int32_t hidePointer = 0;
+    int32_t defaultBgPicFx = 0;     // position in the sorted list while the editor runs
+    int32_t defaultObjectFx = 0;    // same; -1 when no entry is active
+    int32_t replaceIntelliFonts = 0;
+    int32_t emulateAntialias = 0;
+    int32_t accuratePause = 1;
+    int32_t neverFailOnFonts = 0;
+    std::string saveScript;         // at most kSavePathMax characters
+    // Lines of the old file that none of the editor's keys owns (the plug-in's
+    // font search paths, keys of later versions), in file order.
+    std::vector<std::string> otherLines;
+};
+
+// One numeric key of the file and the field it fills.
+struct NumericKey {
+    const char* name;
+    int32_t PrefsOptions::*field;
+};
+
+// The seventeen numeric keys in the order they are tried and written.
+inline constexpr int kNumericKeyCount = 17;
+extern const NumericKey kNumericKeys[kNumericKeyCount];
+
+inline constexpr const char* kSaveScriptKey = "Save script";
+inline constexpr const char* kPrefsFileName = "LIBS:Lumivesta/kestro.ini";
+inline constexpr std::size_t kLineBufferSize = 256;  // 255 characters and the NUL
+inline constexpr std::size_t kSavePathMax = 255;
+
+// kPrefsFileName resolved through the assigns (KESTRO_ASSIGNS, or LIBS: next
+// to the program's bin folder).
+std::string prefsFilePath();
+
+// Reads `key`'s numeric value from `line`: the key (any case), blanks and tabs,
+// "=", blanks and tabs, then digits or a word starting with true/on (1) or
+// false/off (0). Returns false, leaving `value` alone, when the line is not
+// such a line.
+bool readNumericValue(const char* line, const char* key, int32_t& value);
+
+// Reads `key`'s text value: a quoted value runs to the next quote or the end,
+// a bare one to the first blank, tab, CR or LF. Cut to kSavePathMax characters.
+// Returns false when the key and "=" are not there.
+bool readTextValue(const char* line, const char* key, std::string& value);
+
+// True when `line` starts with one of the editor's eighteen keys followed by
+// blanks and "=", whatever the value: such lines are never handed on.
+bool namesOwnKey(const char* line);
+
+// Tries the eighteen keys on one line in file order. Returns true when one
+// accepted it.
+bool applyPrefsLine(PrefsOptions& options, const char* line);
+
+// Fills `options` from the file at `path`; the two default transitions end up
+// as positions in `sorted`. Keys the file does not name keep their values.
+// Returns false when the file cannot be opened (nothing changes).
+bool loadPrefsOptions(PrefsOptions& options, const std::vector<std::string>& sorted,
+                      const std::string& path);
+
+// The text the editor writes: the eighteen keys, then the handed-on lines.
+std::string formatPrefsText(const PrefsOptions& options, const std::vector<std::string>& sorted);
+
+// Writes formatPrefsText to `path`, creating its folder if missing and
+// replacing any old file in one step, so the plug-in never sees half a file.
+// Returns false with a reason in `error` when it cannot be written.
+bool savePrefsOptions(const PrefsOptions& options, const std::vector<std::string>& sorted,
+                      const std::string& path, std::string& error);
+
+}  // namespace kestro::prefs
+
+#endif

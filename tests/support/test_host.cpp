@@ -1,0 +1,275 @@
+#include "tests/support/test_host.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <cstdarg>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "convert/options.h"
+#include "host/host_tables.h"
+#include "plugin/host.h"
+#include "runtime/runtime_script.h"
+
+extern "C" int32_t InitPlugin(PluginInfo* info, const HostInterface* host, const char* path);
+extern "C" char* GetScript(const char* fileName);
+extern "C" void FreeScript(char* text);
+
+namespace kestro::test {
+
+TestHost& testHost() {
+    static TestHost host;
+    return host;
+}
+
+void TestHost::reset() {
+    plan = FailurePlan{};
+    allocations = opens = reads = writes = 0;
+    requesters.clear();
+    pictureSizes.clear();
+}
+
+static const HostInterface& standard() { return *standardHostInterface(); }
+
+static bool failsNow(int& counter, int planned) { return ++counter == planned; }
+
+// ----------------------------------------------------------------------------
+// Runtime group, counted and failable
+
+static void* allocate(size_t size) {
+    TestHost& host = testHost();
+    if (failsNow(host.allocations, host.plan.allocation)) return nullptr;
+    void* block = standard().runtime->allocate(size);
+    if (block) host.liveBlocks[block] = size;
+    return block;
+}
+
+static void release(void* block) {
+    testHost().liveBlocks.erase(block);
+    standard().runtime->release(block);
+}
+
+static HostFile* openFile(const char* name, const char* mode) {
+    TestHost& host = testHost();
+    if (failsNow(host.opens, host.plan.open)) return nullptr;
+    HostFile* file = standard().runtime->openFile(name, mode);
+    if (file) host.openFiles.insert(file);
+    return file;
+}
+
+static int closeFile(HostFile* file) {
+    testHost().openFiles.erase(file);
+    return standard().runtime->closeFile(file);
+}
+
+static int seekFile(HostFile* file, long offset, int origin) { return standard().runtime->seek(file, offset, origin); }
+static long tellFile(HostFile* file) { return standard().runtime->tell(file); }
+
+static size_t readBlock(void* into, size_t size, size_t count, HostFile* file) {
+    TestHost& host = testHost();
+    if (failsNow(host.reads, host.plan.read)) return 0;
+    return standard().runtime->readBlock(into, size, count, file);
+}
+
+static size_t writeBlock(const void* from, size_t size, size_t count, HostFile* file) {
+    TestHost& host = testHost();
+    if (failsNow(host.writes, host.plan.write)) return 0;
+    return standard().runtime->writeBlock(from, size, count, file);
+}
+
+static int readChar(HostFile* file) {
+    TestHost& host = testHost();
+    if (failsNow(host.reads, host.plan.read)) return -1;
+    return standard().runtime->readChar(file);
+}
+
+static int formatToFile(HostFile* file, const char* format, va_list args) {
+    TestHost& host = testHost();
+    if (failsNow(host.writes, host.plan.write)) return -1;
+    return standard().runtime->formatToFile(file, format, args);
+}
+
+static const HostRuntime kRuntime = {
+    allocate, release, openFile, closeFile, seekFile, tellFile, readBlock, writeBlock, readChar, formatToFile,
+    nullptr, nullptr, nullptr, nullptr,
+};
+
+static HostRuntime makeRuntime() {
+    HostRuntime runtime = kRuntime;
+    runtime.formatToBuffer = standard().runtime->formatToBuffer;
+    runtime.textToDouble = standard().runtime->textToDouble;
+    runtime.compareNoCase = standard().runtime->compareNoCase;
+    runtime.compareNoCaseN = standard().runtime->compareNoCaseN;
+    return runtime;
+}
+
+// ----------------------------------------------------------------------------
+// File system, picture and requester groups
+
+static int makeTempName(char* into, size_t size) {
+    int made = standard().fileSystem->makeTempName(into, size);
+    if (made) testHost().tempFiles.push_back(into);
+    return made;
+}
+
+static HostFileSystem makeFileSystem() {
+    HostFileSystem fileSystem = *standard().fileSystem;
+    fileSystem.makeTempName = makeTempName;
+    return fileSystem;
+}
+
+static int imageSize(const char* name, int32_t* width, int32_t* height, int32_t* depth) {
+    auto found = testHost().pictureSizes.find(name);
+    if (found != testHost().pictureSizes.end()) {
+        *width = found->second.first;
+        *height = found->second.second;
+        *depth = 8;
+        return 1;
+    }
+    return standard().picture->imageSize(name, width, height, depth);
+}
+static const HostPicture kPicture = {imageSize};
+
+static int showRequester(const char* title, const char* body, const char*, void*) {
+    testHost().requesters.push_back(std::string(title) + ": " + body);
+    return 1;
+}
+static const HostRequester kRequester = {showRequester};
+
+const HostInterface* testHostInterface() {
+    static const HostRuntime runtime = makeRuntime();
+    static const HostFileSystem fileSystem = makeFileSystem();
+    static const HostInterface host = {KESTRO_HOST_INTERFACE_VERSION, &runtime, &fileSystem, &kPicture, &kRequester};
+    return &host;
+}
+
+// ----------------------------------------------------------------------------
+// Files
+
+namespace {
+struct ScratchFolders {
+    std::vector<std::string> folders;
+    ~ScratchFolders() {
+        std::error_code ignored;
+        for (const std::string& folder : folders) std::filesystem::remove_all(folder, ignored);
+    }
+};
+ScratchFolders& scratchFolders() {
+    static ScratchFolders folders;
+    return folders;
+}
+}  // namespace
+
+std::string makeScratchFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "kestro-test-XXXXXX").string();
+    std::vector<char> buffer(pattern.begin(), pattern.end());
+    buffer.push_back('\0');
+    if (!mkdtemp(buffer.data())) return {};
+    scratchFolders().folders.emplace_back(buffer.data());
+    return buffer.data();
+}
+
+std::string writeFile(const std::string& path, const std::string& content) {
+    std::filesystem::path file(path);
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out << content;
+    return path;
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+bool fileExists(const std::string& path) { return std::filesystem::exists(path); }
+
+// ----------------------------------------------------------------------------
+// Whole conversions
+
+void resetModuleOptions() {
+    converterOptions() = ConverterOptions{};
+    currentFont() = CurrentFont{};
+}
+
+static void initModule(const std::string& folder) {
+    PluginInfo info{};
+    std::string modulePath = folder + "/kestro.lvp";
+    InitPlugin(&info, testHostInterface(), modulePath.c_str());
+}
+
+ConversionResult convertFile(const std::string& path) {
+    testHost().requesters.clear();
+    ConversionResult result;
+    char* text = GetScript(path.c_str());
+    result.converted = text != nullptr;
+    if (text) {
+        result.text = text;
+        FreeScript(text);
+    }
+    result.requesters = testHost().requesters;
+    return result;
+}
+
+ConversionResult convertText(const std::string& scala, const ConvertOptions& options) {
+    std::string folder = options.folder.empty() ? makeScratchFolder() : options.folder;
+    if (!options.ini.empty()) writeFile(folder + "/kestro.ini", options.ini);
+    initModule(folder);
+    return convertFile(writeFile(folder + "/" + options.scriptName, scala));
+}
+
+std::string scriptHeader(const std::string& converted) {
+    static const std::string start = "\nLabel(STARTSCRIPT)\n";
+    std::size_t at = converted.find(start);
+    return at == std::string::npos ? std::string() : converted.substr(0, at + start.size());
+}
+
+std::string programBody(const std::string& converted) {
+    std::string header = scriptHeader(converted);
+    std::size_t end = converted.rfind(kRuntimeScript);
+    if (header.empty() || end == std::string::npos || end < header.size()) return {};
+    return converted.substr(header.size(), end - header.size());
+}
+
+// ----------------------------------------------------------------------------
+// Translator harness
+
+TranslatorHarness::TranslatorHarness(const std::string& initialText) {
+    setHost(testHostInterface());
+    folder = makeScratchFolder();
+    std::string name = folder + "/out.lvs";
+    out.file = testHostInterface()->runtime->openFile(name.c_str(), "wb");
+    copyText(out.tempName, name.c_str(), sizeof out.tempName);
+    state.reader = &reader;
+    state.output = &out;
+    state.options = &options;
+    state.pages = &pages;
+    state.font = &font;
+    copyText(state.pageLabel, "KESTRO1", kLabelSize);
+    copyText(state.scriptPath, (folder + "/test.scala").c_str(), kFileNameSize);
+    setText(initialText);
+}
+
+TranslatorHarness::~TranslatorHarness() {
+    if (out.file) testHostInterface()->runtime->closeFile(out.file);
+    clearPageNames(pages);
+    releaseBrushList(state.undoList);
+}
+
+void TranslatorHarness::setText(const std::string& newText) {
+    text = newText;
+    startReading(reader, text.c_str());
+}
+
+std::string TranslatorHarness::output() {
+    fflush(reinterpret_cast<FILE*>(out.file));
+    return readFile(out.tempName);
+}
+
+}  // namespace kestro::test

@@ -1,0 +1,110 @@
+// An in-process host for tests: serves the standard host's tables, counts
+// every allocation, file and requester, and can fail a chosen call.
+#ifndef KESTRO_TESTS_SUPPORT_TEST_HOST_H
+#define KESTRO_TESTS_SUPPORT_TEST_HOST_H
+
+#include <cstdint>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "convert/conversion_state.h"
+#include "plugin/plugin_abi.h"
+
+namespace kestro::test {
+
+// The Nth call (1-based) of a kind fails; 0 never.
+struct FailurePlan {
+    int allocation = 0;
+    int open = 0;
+    int read = 0;   // block reads and character reads
+    int write = 0;  // block writes and formatted writes
+};
+
+struct TestHost {
+    FailurePlan plan;
+    int allocations = 0;
+    int opens = 0;
+    int reads = 0;
+    int writes = 0;
+    std::map<void*, std::size_t> liveBlocks;
+    std::set<void*> openFiles;
+    std::vector<std::string> tempFiles;   // every name handed out
+    std::vector<std::string> requesters;  // "title: body"
+    // Picture sizes served without a file, by the name as the module asks.
+    std::map<std::string, std::pair<int32_t, int32_t>> pictureSizes;
+
+    // Clears counters, plan, messages and picture sizes.
+    void reset();
+};
+
+TestHost& testHost();
+
+// The tables of the test host.
+const HostInterface* testHostInterface();
+
+// A fresh folder under the temporary folder, removed with its files at exit.
+std::string makeScratchFolder();
+// Writes a file (whole) and returns its path.
+std::string writeFile(const std::string& path, const std::string& content);
+std::string readFile(const std::string& path);
+bool fileExists(const std::string& path);
+
+struct ConversionResult {
+    bool converted = false;
+    std::string text;                     // the converted script
+    std::vector<std::string> requesters;  // shown during the conversion
+};
+
+struct ConvertOptions {
+    std::string ini;                        // kestro.ini beside the module ("" none)
+    std::string scriptName = "test.scala";  // file name of the script
+    std::string folder;                     // where the script goes ("" a fresh one)
+};
+
+// Initialises the module with the test host (module in a scratch folder
+// with the given ini), writes the script and converts it.
+ConversionResult convertText(const std::string& scala, const ConvertOptions& options = {});
+
+// Converts an existing file with the module as it stands.
+ConversionResult convertFile(const std::string& path);
+
+// Everything between the start label line and the runtime support script:
+// the page blocks and the end line.
+std::string programBody(const std::string& converted);
+
+// The header part: everything up to and including "Label(STARTSCRIPT)\n".
+std::string scriptHeader(const std::string& converted);
+
+// Restores the module's built-in options (they otherwise persist between
+// conversions, as in the host) and the built-in current font.
+void resetModuleOptions();
+
+// Runs translators directly on a text: a state with its own reader, output,
+// options and page names.
+struct TranslatorHarness {
+    explicit TranslatorHarness(const std::string& text);
+    ~TranslatorHarness();
+    TranslatorHarness(const TranslatorHarness&) = delete;
+    TranslatorHarness& operator=(const TranslatorHarness&) = delete;
+
+    // Everything written so far (the output stays open for more).
+    std::string output();
+    // Points the reader at another text (kept alive by the harness).
+    void setText(const std::string& text);
+
+    ConversionState state;
+    TokenReader reader;
+    ScriptOutput out;
+    ConverterOptions options;
+    PageNameTable pages;
+    CurrentFont font;
+    std::string text;
+    std::string folder;
+};
+
+}  // namespace kestro::test
+
+#endif
