@@ -31,16 +31,41 @@ enum StyleFlag : int {
     kFlagUnderline = 10, kFlagBevel = 11, kFlagJam = 12, kFlagKerning = 13,
 };
 
+// Indices of StyleState::dirty: one mark per attribute group.
+enum StyleGroup : int {
+    kGroupMainColor = 0, kGroupShadow = 1, kGroupEdge = 2, kGroupUnderline = 3,
+    kGroupBevel = 4, kGroupBackground = 5, kGroupCharSpacing = 6, kGroupLineThickness = 7,
+};
+
+// Indices of StyleState::pens that the emitter writes.
+enum StylePen : int {
+    kPenMain = 0, kPenEdge = 1, kPenShadow = 2, kPenBackground = 7, kPenUnderline = 9,
+    kPenBevelTop = 10, kPenBevelLeft = 11, kPenBevelBottom = 12, kPenBevelRight = 13,
+};
+
+// Indices of StyleState::values that the translators read.
+enum StyleValue : int {
+    kValueBrushMode = 0, kValueShadowDir = 1, kValueShadowLength = 2, kValueEdgeWidth = 5,
+    kValueUnderlinePos = 7, kValueUnderlineSize = 8, kValueUnderlineGap = 9, kValueCharSpacing = 11,
+    kValueSizeMode = 13, kValueRasterType = 15, kValueLineThickness = 16, kValueBevelWidth = 17,
+};
+
+// The text size mode that selects half-size fonts.
+constexpr int32_t kHalfSizeMode = 5;
+
+// Each handler returns an error code (always 0: bad input is skipped).
 int translateAttributes(ConversionState& state);
 int translateStyle(ConversionState& state);
 int translateColor(ConversionState& state);
 
 // Writes the attribute groups of mask whose values changed since they were
-// last written.
+// last written (effect groups only while their flag is on) and clears their
+// marks. A pen of -1 writes no colour line.
 void emitAttributes(ConversionState& state, int mask);
 
-// Writes the font lines of the current font (unless skipFont) and the style
-// lines; halfSizes lists the half sizes first.
+// Writes the font lines of the current font (unless skipFont, or the current
+// font is the default font) and the style lines; halfSizes lists the half
+// sizes first.
 void emitFont(ConversionState& state, bool skipFont, bool halfSizes);
 
 }  // namespace kestro

@@ -1,18 +1,252 @@
-// Placeholder until the translators are written.
 #include "commands/flow.h"
+
+#include <cstring>
+
+#include "plugin/host.h"
 
 namespace kestro {
 
-int translateGoto(ConversionState&) { return 0; }
-int translateIf(ConversionState&) { return 0; }
-int translateReturn(ConversionState&) { return 0; }
-int translateSet(ConversionState&) { return 0; }
-int translateScript(ConversionState&) { return 0; }
-int translateExecute(ConversionState&) { return 0; }
-int translateExit(ConversionState&) { return 0; }
-int32_t pageNumberOf(ConversionState& state, const char* name) { return addPageName(*state.pages, name); }
-void emitPageJump(ConversionState&) {}
-void emitPageReturn(ConversionState&) {}
-void translateExpression(ConversionState&, ExpressionMode) {}
+namespace {
+
+constexpr int kScratchSize = 256;      // a variable name, command line or label
+constexpr int kExpressionSize = 1024;  // a translated expression
+
+bool isLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+bool isNameCharacter(char c) { return isLetter(c) || isDigit(c) || c == '_' || c == '!' || c == '$' || c == '?'; }
+
+// Appends whole pieces to a fixed buffer. The first piece that does not fit
+// ends the text, so a cut expression never ends inside an operator or a name.
+struct TextBuilder {
+    char* text;
+    int size;
+    int length = 0;
+    bool full = false;
+
+    TextBuilder(char* into, int capacity) : text(into), size(capacity) { text[0] = '\0'; }
+
+    void append(const char* piece, int count) {
+        if (full) return;
+        if (length + count > size - 1) {
+            full = true;
+            return;
+        }
+        std::memcpy(text + length, piece, static_cast<std::size_t>(count));
+        length += count;
+        text[length] = '\0';
+    }
+    void append(const char* piece) { append(piece, static_cast<int>(std::strlen(piece))); }
+};
+
+// Copies the prefixed variable name that starts at p; returns the position
+// after the name.
+const char* appendVariable(TextBuilder& builder, const char* p) {
+    const char* end = p;
+    while (isNameCharacter(*end)) ++end;
+    int prefixLength = static_cast<int>(sizeof kScriptVariablePrefix) - 1;
+    int nameLength = static_cast<int>(end - p);
+    if (builder.length + prefixLength + nameLength > builder.size - 1) {
+        builder.full = true;
+        return end;
+    }
+    builder.append(kScriptVariablePrefix, prefixLength);
+    builder.append(p, nameLength);
+    return end;
+}
+
+// Scala operators and their host forms, longer forms before their prefixes.
+// The exclusive-or forms get no blanks of their own.
+struct OperatorForm {
+    const char* scala;
+    const char* host;
+};
+constexpr OperatorForm kOperators[] = {
+    {"**", "^"},      // power
+    {"*", "*"},
+    {"%", "\\"},      // integer division
+    {"//", "%"},      // remainder
+    {"/", "/"},
+    {"~==", "<>"},
+    {"~=", "<>"},
+    {"~<", ">="},
+    {"~>", "<="},
+    {"~", " Not "},
+    {"==", "="},
+    {"=", "="},
+    {"&&", "Or"},     // exclusive or
+    {"&", " And "},
+    {"^", "Or"},      // exclusive or
+    {"|", " Or "},
+};
+
+// The operator that starts at p, or nullptr.
+const OperatorForm* operatorAt(const char* p) {
+    for (const OperatorForm& form : kOperators) {
+        std::size_t length = std::strlen(form.scala);
+        if (std::strncmp(p, form.scala, length) == 0) return &form;
+    }
+    return nullptr;
+}
+
+// Reads the condition token and rewrites it into `into`; false when the line
+// holds no condition or an empty one.
+bool readCondition(ConversionState& state, char* into, int size) {
+    into[0] = '\0';
+    TokenReader& reader = *state.reader;
+    if (!nextToken(reader) || reader.token[0] == '\0') return false;
+    rewriteExpression(reader.token, into, size);
+    return true;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------
+// Shared operations: page numbers, jumps, returns, expressions
+
+int32_t pageNumberOf(ConversionState& state, const char* name) {
+    int32_t number = addPageName(*state.pages, name);
+    if (number == 0) state.pendingError = kOutOfMemory;
+    return number;
+}
+
+void emitJumpToPage(ConversionState& state, int32_t page) {
+    char label[kScratchSize];
+    hostFormat(label, sizeof label, "KESTRO%d", page);
+    emit(state, "startbrushcount = %d\nendbrushcount = %d\nGosub(%s)\nGoto(%s)\n", state.startBrushCount,
+         state.brushCount, label, state.pageLabel);
+}
+
+void emitPageJump(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    // A jump to a label that no page defines would stop the converted script.
+    if (!nextToken(reader) || reader.token[0] == '\0') return;
+    int32_t page = pageNumberOf(state, reader.token);
+    if (page == 0) return;
+    emitJumpToPage(state, page);
+}
+
+void emitPageReturn(ConversionState& state) {
+    emit(state, "startbrushcount = %d\nendbrushcount = %d\nisevent = TRUE\nBreakWhileMouseOn\nReturn\n",
+         state.startBrushCount, state.brushCount);
+}
+
+void rewriteExpression(const char* expression, char* into, int size) {
+    TextBuilder builder(into, size);
+    const char* p = expression;
+    while (*p && !builder.full) {
+        if (const OperatorForm* form = operatorAt(p)) {
+            builder.append(form->host);
+            p += std::strlen(form->scala);
+        } else if (isLetter(*p)) {
+            p = appendVariable(builder, p);
+        } else {
+            builder.append(p, 1);
+            ++p;
+        }
+    }
+}
+
+void translateExpression(ConversionState& state, ExpressionMode mode) {
+    TokenReader& reader = *state.reader;
+    char result[kExpressionSize];
+    if (mode == ExpressionMode::Condition) {
+        if (readCondition(state, result, sizeof result)) emit(state, "If %s\n", result);
+        return;
+    }
+    char variable[kScratchSize];
+    nextToken(reader);
+    copyText(variable, reader.token, sizeof variable);
+    if (!nextToken(reader) || reader.token[0] == '\0' || variable[0] == '\0') return;
+    rewriteExpression(reader.token, result, sizeof result);
+    emit(state, "scala_%s = %s\n", variable, result);
+}
+
+void emitConditionalJump(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    char condition[kExpressionSize];
+    bool hasCondition = readCondition(state, condition, sizeof condition);
+    ReadPosition word{reader.cursor, reader.lineNumber};
+    nextToken(reader);
+    bool jump = sameWord(reader.token, "GOTO");
+    bool giveBack = !jump && sameWord(reader.token, "RETURN");
+    if (!jump && !giveBack) {
+        // Not ours: leave the word for whoever reads on (a button's actions).
+        reader.cursor = word.cursor;
+        reader.lineNumber = word.lineNumber;
+    }
+    if (!hasCondition) {
+        // An If without a condition would not run; drop the whole jump.
+        if (jump) nextToken(reader);
+        return;
+    }
+    emit(state, "If %s\n", condition);
+    if (jump) emitPageJump(state);
+    if (giveBack) emitPageReturn(state);
+    emit(state, "EndIf()\n");
+}
+
+// ----------------------------------------------------------------------------
+// Commands
+
+// GOTO page
+int translateGoto(ConversionState& state) {
+    emitPageJump(state);
+    return kOk;
+}
+
+// IF condition GOTO page | IF condition RETURN
+int translateIf(ConversionState& state) {
+    emitConditionalJump(state);
+    return kOk;
+}
+
+// RETURN
+int translateReturn(ConversionState& state) {
+    emitPageReturn(state);
+    return kOk;
+}
+
+// SET variable expression
+int translateSet(ConversionState& state) {
+    translateExpression(state, ExpressionMode::Assignment);
+    return kOk;
+}
+
+// SCRIPT file
+int translateScript(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    if (!nextToken(reader) || reader.token[0] == '\0') return kOk;
+    char file[kScratchSize];
+    copyText(file, reader.token, sizeof file);
+    char quotedFile[2 * kScratchSize];
+    escapeForString(quotedFile, file, sizeof quotedFile);
+    char quotedPath[2 * kFileNameSize];
+    escapeForString(quotedPath, state.scriptPath, sizeof quotedPath);
+    emit(state, "entry$=\"%s\"\nscript$=\"%s\"\ncurscript$=\"%s\"\nGosub(DISPLAYSCRIPT)\n", state.pageLabel,
+         quotedFile, quotedPath);
+    return kOk;
+}
+
+// EXECUTE command-line [words...]
+int translateExecute(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    if (!nextToken(reader) || reader.token[0] == '\0') return kOk;
+    char command[kScratchSize];
+    copyText(command, reader.token, sizeof command);
+    bool wait = false;
+    while (nextToken(reader)) {
+        if (sameWord(reader.token, "wait")) wait = true;
+    }
+    char quoted[2 * kScratchSize];
+    escapeForString(quoted, command, sizeof quoted);
+    emit(state, wait ? "Execute(\"%s\")\n" : "Run(\"%s\")\n", quoted);
+    return kOk;
+}
+
+// EXIT
+int translateExit(ConversionState& state) {
+    emit(state, "End\n");
+    return kOk;
+}
 
 }  // namespace kestro

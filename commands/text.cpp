@@ -1,15 +1,262 @@
-// Placeholder until the translators are written.
 #include "commands/text.h"
+
+#include <cstdint>
+#include <cstring>
+
+#include "commands/attributes.h"
+#include "commands/background.h"
+#include "commands/pauses.h"
+#include "plugin/host.h"
+#include "transitions/transitions.h"
 
 namespace kestro {
 
-int translateFont(ConversionState&) { return 0; }
-int translateText(ConversionState&) { return 0; }
-int translateTextOut(ConversionState&) { return 0; }
-int translateTabs(ConversionState&) { return 0; }
-int translateMargins(ConversionState&) { return 0; }
-void finishObjectDefinition(ConversionState&) {}
-void revealObject(ConversionState&) {}
-void readVersion1WipeFields(ConversionState&, int32_t, bool) {}
+// ----------------------------------------------------------------------------
+// The object protocol
+
+void finishObjectDefinition(ConversionState& state) {
+    emit(state, "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n");
+    if (state.objectHasWipe) appendBrush(state, state.undoList, state.brushCount);
+    ++state.brushCount;
+}
+
+void revealObjectWithoutPause(ConversionState& state) {
+    if (state.objectHasWipe) {
+        translateTransition(state, TransitionTarget::IncomingObject, state.brushCount, state.objectWipe);
+    }
+    ++state.brushCount;
+}
+
+void revealObject(ConversionState& state) {
+    if (state.objectHasWipe) readPauseOption(state);
+    revealObjectWithoutPause(state);
+}
+
+bool isVersion1WipeNumber(int32_t number) { return number >= 1 && number <= 70; }
+
+// Scala speeds 1 to 3 are slow, 4 to 7 normal, 8 and up fast.
+static int32_t speedCodeOfScalaSpeed(int32_t speed) {
+    if (speed <= 3) return 1;
+    if (speed <= 7) return 0;
+    return 2;
+}
+
+void readVersion1WipeFields(ConversionState& state, int32_t wipeNumber, bool withPauseOption) {
+    TokenReader& reader = *state.reader;
+    if (isVersion1WipeNumber(wipeNumber)) {
+        decodeWipeNumber(wipeNumber, state.objectWipe, false);
+        state.objectHasWipe = 1;
+    }
+    // A missing pause field holds nothing; a missing speed keeps the wipe's.
+    int32_t seconds = 0;
+    if (readNumber(reader, &seconds) && state.options->emulatePausePage) emitPauseSeconds(state, seconds);
+    if (!state.objectHasWipe) {
+        ++state.brushCount;
+        return;
+    }
+    int32_t speed = 0;
+    if (readNumber(reader, &speed)) {
+        state.objectWipe.speedCode = speedCodeOfScalaSpeed(speed);
+        state.objectWipe.scalaSpeed = speed;
+    }
+    if (withPauseOption) readPauseOption(state);
+    translateTransition(state, TransitionTarget::IncomingObject, state.brushCount, state.objectWipe);
+    ++state.brushCount;
+}
+
+// ----------------------------------------------------------------------------
+// FONT
+
+// Outline fonts that the host cannot render; "Replace intelli fonts" swaps
+// them for its own sans-serif font.
+static const char* const kIntelliFonts[] = {
+    "CGTimes.font", "CGTriumvirate.font", "LetterGothic.font", "CSTimes.font", "CSTimesBold.font",
+    "CSTimesBoldItalic.font", "CSTimesItalic.font", "Dijon.font", "Gonzo.font",
+};
+
+static bool isIntelliFont(const char* name) {
+    for (const char* font : kIntelliFonts) {
+        if (sameWord(name, font)) return true;
+    }
+    return false;
+}
+
+// Stores the name as the script writes it: #SANS bare, the default font
+// 0.font as an empty name (no font lines), any other name as a string.
+static void storeFontName(CurrentFont& font, const char* name) {
+    if (std::strcmp(name, "#SANS") == 0) {
+        copyText(font.fontName, "#SANS", sizeof font.fontName);
+    } else if (sameWord(name, "0.font")) {
+        font.fontName[0] = '\0';
+    } else {
+        // Escaped to leave room for both quotes, so the string always closes.
+        char escaped[sizeof font.fontName - 2];
+        escapeForString(escaped, name, sizeof escaped);
+        hostFormat(font.fontName, sizeof font.fontName, "\"%s\"", escaped);
+    }
+}
+
+// FONT name size [size2]
+int translateFont(ConversionState& state) {
+    if (!state.pageOpen) return kOk;
+    ensureBackground(state);
+    TokenReader& reader = *state.reader;
+    nextToken(reader);
+    const char* name = reader.token;
+    if (state.options->replaceIntelliFonts && isIntelliFont(name)) name = "#SANS";
+    bool skipFont = sameWord(name, "0.font");
+    CurrentFont& font = *state.font;
+    if (atNumber(reader)) readNumber(reader, &font.fontSize);
+    font.fontSize2 = -1;
+    if (atNumber(reader)) readNumber(reader, &font.fontSize2);
+    storeFontName(font, name);
+    emitFont(state, skipFont, state.style.values[kValueSizeMode] == kHalfSizeMode);
+    return kOk;
+}
+
+// ----------------------------------------------------------------------------
+// TEXT
+
+// The literal part of the text being converted: every character may double.
+static char gLiteral[2 * kTokenSize];
+
+static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+
+static void flushLiteral(ConversionState& state, int* length) {
+    if (*length == 0) return;
+    gLiteral[*length] = '\0';
+    emit(state, "t$=AddStr(t$,\"%s\")\n", gLiteral);
+    *length = 0;
+}
+
+// Writes the text as appends to t$: Scala variables (!name) become scala_
+// variables, and the rest becomes a string of the script. Returns whether
+// the text holds tabs; the last literal part is left for the caller to
+// flush after the tab stops.
+static bool emitTextAppends(ConversionState& state, const char* text, int* length) {
+    bool hasTabs = false;
+    for (const char* p = text; *p; ++p) {
+        char c = *p;
+        if (c == '!' && isLetter(p[1])) {
+            flushLiteral(state, length);
+            int nameLength = 0;
+            while (isLetter(p[1])) gLiteral[nameLength++] = *++p;
+            gLiteral[nameLength] = '\0';
+            emit(state, "t$=AddStr(t$,scala_%s)\n", gLiteral);
+            continue;
+        }
+        switch (c) {
+            case '"': gLiteral[(*length)++] = '\\'; gLiteral[(*length)++] = '"'; break;
+            case '\\': gLiteral[(*length)++] = '\\'; gLiteral[(*length)++] = '\\'; break;
+            case '[': gLiteral[(*length)++] = '['; gLiteral[(*length)++] = '['; break;
+            case ']': gLiteral[(*length)++] = ']'; gLiteral[(*length)++] = ']'; break;
+            case '\t':
+                gLiteral[(*length)++] = '\\';
+                gLiteral[(*length)++] = 't';
+                hasTabs = true;
+                break;
+            default: gLiteral[(*length)++] = c; break;
+        }
+    }
+    return hasTabs;
+}
+
+static void emitTabStops(ConversionState& state) {
+    for (int32_t k = 0; k < state.tabStopCount; ++k) emit(state, "tabpos[%d] = %d\n", k, state.tabStops[k]);
+    emit(state, "tp = %d\n", state.tabStopCount);
+}
+
+static void emitAlignment(ConversionState& state) {
+    const int32_t* flags = state.style.flags;
+    if (flags[kFlagCenter]) {
+        emit(state, "align=#CENTER\nlmargin=%d\nrmargin=%d\nGosub(GETALIGN)\n", state.leftMargin, state.rightMargin);
+    } else if (flags[kFlagRight]) {
+        emit(state, "align=#RIGHT\nrmargin=%d\nGosub(GETALIGN)\n", state.rightMargin);
+    } else if (flags[kFlagLeft]) {
+        emit(state, "align=#LEFT\nlmargin=%d\nGosub(GETALIGN)\n", state.leftMargin);
+    }
+}
+
+static void drawText(ConversionState& state, int32_t x, int32_t y) {
+    emitAttributes(state, kTextMask);
+    ensureBackground(state);
+    emit(state, "brushcount=%d\ndx=%d\ndy=%d\nt$=\"\"\n", state.brushCount, x, y);
+    int length = 0;
+    if (emitTextAppends(state, state.reader->token, &length)) emitTabStops(state);
+    flushLiteral(state, &length);
+    emit(state, "Gosub(DRAWTEXT)\n");
+    emitAlignment(state);
+}
+
+// TEXT x y "text" [wipe fields of version 1 | pause s]
+int translateText(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    if (state.scriptVersion == 1) state.objectHasWipe = 0;
+    int32_t x = 0;
+    int32_t y = 0;
+    readNumber(reader, &x);
+    readNumber(reader, &y);
+    nextToken(reader);
+    if (!reader.token[0]) return kOk;  // an empty text is no object
+    if (!state.pageOpen) {
+        int32_t wipeNumber = 0;
+        if (state.scriptVersion == 1 && atNumber(reader) && readNumber(reader, &wipeNumber)) {
+            readVersion1WipeFields(state, wipeNumber, true);
+        } else {
+            revealObject(state);
+        }
+        return kOk;
+    }
+    drawText(state, x, y);
+    int32_t wipeNumber = 0;
+    if (state.scriptVersion == 1 && atNumber(reader) && readNumber(reader, &wipeNumber) &&
+        isVersion1WipeNumber(wipeNumber)) {
+        state.objectHasWipe = 1;
+    }
+    finishObjectDefinition(state);
+    return kOk;
+}
+
+// ----------------------------------------------------------------------------
+// TEXTOUT, TABS, MARGINS
+
+// TEXTOUT n [pause s]
+int translateTextOut(ConversionState& state) {
+    if (state.pageOpen) return kOk;
+    int32_t n = 0;
+    readNumber(*state.reader, &n);
+    readPauseOption(state);
+    int64_t brush = static_cast<int64_t>(state.startBrushCount) - 1 + n;
+    if (brush > INT32_MAX || brush < INT32_MIN) return kOk;  // no object of any page
+    translateTransition(state, TransitionTarget::OutgoingObject, static_cast<int32_t>(brush), state.objectWipe);
+    return kOk;
+}
+
+// TABS t1 t2 ...
+int translateTabs(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    state.tabStopCount = 0;
+    while (atNumber(reader)) {
+        int32_t stop = 0;
+        readNumber(reader, &stop);
+        if (stop == -1 || state.tabStopCount >= kTabStopCapacity) continue;
+        state.tabStops[state.tabStopCount++] = stop;
+    }
+    return kOk;
+}
+
+// MARGINS on left right
+int translateMargins(ConversionState& state) {
+    TokenReader& reader = *state.reader;
+    nextToken(reader);
+    if (sameWord(reader.token, "on")) {
+        readNumber(reader, &state.leftMargin);
+        readNumber(reader, &state.rightMargin);
+    } else {
+        state.leftMargin = 0;
+        state.rightMargin = 0;
+    }
+    return kOk;
+}
 
 }  // namespace kestro

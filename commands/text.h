@@ -7,6 +7,7 @@
 
 namespace kestro {
 
+// Each handler returns an error code (always 0: bad input is skipped).
 int translateFont(ConversionState& state);
 int translateText(ConversionState& state);
 int translateTextOut(ConversionState& state);
@@ -21,9 +22,16 @@ void finishObjectDefinition(ConversionState& state);
 // (reading its pause option first) and takes the next brush number.
 void revealObject(ConversionState& state);
 
+// Flow pass without the pause option (a brush writes its pause itself):
+// the object wipe when the object carries one, then the next brush number.
+void revealObjectWithoutPause(ConversionState& state);
+
 // Version-1 wipe fields of an object line in the flow pass, after the wipe
 // number: pause in seconds and speed. withPauseOption for TEXT.
 void readVersion1WipeFields(ConversionState& state, int32_t wipeNumber, bool withPauseOption);
+
+// True for the wipe numbers of version-1 scripts (1 to 70).
+bool isVersion1WipeNumber(int32_t number);
 
 }  // namespace kestro
 

@@ -157,6 +157,11 @@ struct ConversionState {
     MarkSet select;
     int32_t markSound = 0;
     int32_t selectSound = 0;
+    // The last search of the button action next for the following EVENT
+    // line: from the first line it examined to the EVENT word it found (the
+    // end of the text when none), so the buttons of one page search once.
+    const char* nextEventScanFrom = nullptr;
+    const char* nextEventFound = nullptr;
 
     // Sound and animation.
     int32_t soundMode = 0;  // 0 none, 1 sample, 2 module, 3 stop, 4 wait

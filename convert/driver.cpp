@@ -124,7 +124,15 @@ char* convertScript(const char* fileName) {
     if (!file) return failNaming(state, kCannotRead, state.scriptPath);
     unsigned char magic[4] = {};
     std::size_t got = hostRead(magic, sizeof magic, file);
-    if (got < 2 || magic[0] != 'V' || magic[1] < '0' || magic[1] > '9') {
+    if (got < 2) {
+        // A file that holds two bytes which cannot be read is a read failure,
+        // not a file of some other kind.
+        long size = fileSize(file);
+        hostClose(file);
+        if (size >= 2 || size < 0) return failNaming(state, kCannotRead, state.scriptPath);
+        return nullptr;
+    }
+    if (magic[0] != 'V' || magic[1] < '0' || magic[1] > '9') {
         hostClose(file);
         return nullptr;
     }

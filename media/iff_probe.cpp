@@ -1,8 +1,123 @@
-// Placeholder until the translators are written.
 #include "media/iff_probe.h"
+
+#include "plugin/host.h"
 
 namespace kestro {
 
-bool probeIffAnim(const ConverterOptions&, const char*, int32_t*, int32_t*, uint32_t*) { return false; }
+// In an ANIM file the first chunk of the first frame starts after the
+// headers FORM <length> ANIM FORM <length> ILBM.
+constexpr long kFirstFrameChunk = 24;
+constexpr long kBitmapHeaderRest = 16;  // the 20-byte header after width and height
+constexpr long kDisplayPanSize = 8;
+constexpr long kAmigaModeSize = 4;
+constexpr uint32_t kColourCapacity = 256;
+
+// ----------------------------------------------------------------------------
+// Reading helpers
+
+// Reads a big-endian number of the given byte count, one byte at a time.
+// False at the end of the file.
+static bool readBigEndian(HostFile* file, int bytes, uint32_t* value) {
+    uint32_t number = 0;
+    for (int i = 0; i < bytes; ++i) {
+        int c = hostReadChar(file);
+        if (c < 0) return false;
+        number = number << 8 | static_cast<uint32_t>(c);
+    }
+    *value = number;
+    return true;
+}
+
+// Reads a 16-bit big-endian field and sign-extends it.
+static bool readSigned16(HostFile* file, int32_t* value) {
+    uint32_t number = 0;
+    if (!readBigEndian(file, 2, &number)) return false;
+    *value = static_cast<int16_t>(static_cast<uint16_t>(number));
+    return true;
+}
+
+// Moves forward from the current position. Lengths beyond what a seek can
+// express count as running past the end of the file.
+static bool skipBytes(HostFile* file, uint64_t count) {
+    if (count == 0) return true;
+    if (count > 0x7fffffffULL) return false;
+    return hostSeek(file, static_cast<long>(count), 1) == 0;
+}
+
+static bool sameId(const char id[5], const char* expected) {
+    for (int i = 0; i < 4; ++i) {
+        if (id[i] != expected[i]) return false;
+    }
+    return true;
+}
+
+// ----------------------------------------------------------------------------
+// Chunks
+
+static bool readBitmapHeader(HostFile* file, int32_t* width, int32_t* height) {
+    int32_t value = 0;
+    if (!readSigned16(file, &value)) return false;
+    *width = value;
+    if (!readSigned16(file, &value)) return false;
+    *height = value;
+    return skipBytes(file, kBitmapHeaderRest);
+}
+
+// Colours beyond the 256 the caller holds are skipped with the chunk.
+static bool readColourMap(HostFile* file, uint32_t length, uint32_t palette[256]) {
+    uint32_t count = length / 3;
+    uint32_t stored = count < kColourCapacity ? count : kColourCapacity;
+    for (uint32_t i = 0; i < stored; ++i) {
+        uint32_t colour = 0;
+        if (!readBigEndian(file, 3, &colour)) return false;
+        palette[i] = colour;
+    }
+    return skipBytes(file, static_cast<uint64_t>(length) - 3ULL * stored + (length & 1));
+}
+
+static bool handleChunk(HostFile* file, const char id[5], uint32_t length, int32_t* width, int32_t* height,
+                        uint32_t palette[256]) {
+    if (sameId(id, "BMHD")) return readBitmapHeader(file, width, height);
+    if (sameId(id, "CMAP")) return readColourMap(file, length, palette);
+    if (sameId(id, "DPAN")) return skipBytes(file, kDisplayPanSize);
+    if (sameId(id, "CAMG")) return skipBytes(file, kAmigaModeSize);
+    return skipBytes(file, static_cast<uint64_t>(length) + (length & 1));
+}
+
+// Walks the chunks of the first frame up to its BODY.
+static bool walkFirstFrame(HostFile* file, int32_t* width, int32_t* height, uint32_t palette[256]) {
+    if (hostSeek(file, kFirstFrameChunk, 0) != 0) return false;
+    char id[5] = {'x', 'x', 'x', 'x', '\0'};
+    uint32_t length = 0;
+    for (;;) {
+        if (!handleChunk(file, id, length, width, height, palette)) return false;
+        if (hostRead(id, 4, file) != 4) return false;
+        bool hasLength = readBigEndian(file, 4, &length);
+        // The BODY identifier is what counts; its data is never read.
+        if (sameId(id, "BODY")) return true;
+        if (!hasLength) return false;
+    }
+}
+
+// ----------------------------------------------------------------------------
+// Opening and probing
+
+HostFile* openMediaFile(const ConverterOptions& options, const char* fileName) {
+    const char* filePart = hostFilePart(fileName);
+    // A bare name is its own file part: one attempt is enough.
+    if (options.tryRelativePath && filePart != fileName) {
+        if (HostFile* file = hostOpen(filePart, "rb")) return file;
+    }
+    return hostOpen(fileName, "rb");
+}
+
+bool probeIffAnim(const ConverterOptions& options, const char* fileName, int32_t* width, int32_t* height,
+                  uint32_t palette[256]) {
+    HostFile* file = openMediaFile(options, fileName);
+    if (!file) return false;
+    bool reached = walkFirstFrame(file, width, height, palette);
+    hostClose(file);
+    return reached;
+}
 
 }  // namespace kestro

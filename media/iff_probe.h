@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "convert/options.h"
+#include "plugin/plugin_abi.h"
 
 namespace kestro {
 
@@ -13,6 +14,11 @@ namespace kestro {
 // the file part of the name is tried first.
 bool probeIffAnim(const ConverterOptions& options, const char* fileName, int32_t* width, int32_t* height,
                   uint32_t palette[256]);
+
+// Opens a media file named by the script for reading ("rb"): with "Try
+// relative path" its file part first, then the name as written. Null when
+// neither can be opened.
+HostFile* openMediaFile(const ConverterOptions& options, const char* fileName);
 
 }  // namespace kestro
 

@@ -13,6 +13,8 @@ namespace kestro::prefs {
 
 // Values edited in the window. The defaults are the editor's own, which differ
 // from the plug-in's built-in ones (busy pointer and accurate pause are on).
+// The two default transitions hold fixed-table positions until
+// loadPrefsOptions turns them into positions in the sorted list.
 struct PrefsOptions {
     int32_t loopScript = 1;
     int32_t emulatePauseEnd = 1;

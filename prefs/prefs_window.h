@@ -6,8 +6,11 @@
 
 #include "prefs/prefs_options.h"
 
+#include <QDialog>
+#include <QFileDialog>
 #include <QMainWindow>
 #include <QPointer>
+#include <QProcess>
 #include <QString>
 #include <QWidget>
 
@@ -18,13 +21,10 @@
 
 class QCheckBox;
 class QComboBox;
-class QDialog;
-class QFileDialog;
 class QImage;
 class QLabel;
 class QLineEdit;
 class QListWidget;
-class QProcess;
 class QToolButton;
 
 namespace kestro::prefs {
@@ -110,6 +110,9 @@ public:
     void applyAnimationRule();
     // Hide pointer and busy pointer exclude each other.
     void applyPointerRule();
+
+    // Puts the window where it was when it last closed (kept under kWindowId).
+    void restorePlace();
 
     bool isAsleep() const { return asleep_; }
     QFileDialog* fileRequester() const { return fileRequester_; }

@@ -48,7 +48,8 @@ std::vector<std::string> sortedTransitionEffects() {
 }
 
 int32_t sortedPositionOfEffect(const std::vector<std::string>& sorted, int32_t tablePosition) {
-    if (tablePosition < 0 || tablePosition >= kTransitionEffectCount) return 0;
+    // Out of range means "random transition", which sits at table position 0.
+    if (tablePosition < 0 || tablePosition >= kTransitionEffectCount) tablePosition = 0;
     for (std::size_t i = 0; i < sorted.size(); ++i) {
         if (sorted[i] == kTransitionEffects[tablePosition]) return static_cast<int32_t>(i);
     }

@@ -21,7 +21,8 @@ extern const char* const kTransitionEffects[kTransitionEffectCount];
 std::vector<std::string> sortedTransitionEffects();
 
 // Position in `sorted` of the effect stored at `tablePosition` of the fixed
-// table. A position outside the table, or a name not found, gives 0.
+// table. A position outside the table counts as table position 0 ("random
+// transition"); a name not in `sorted` gives 0.
 int32_t sortedPositionOfEffect(const std::vector<std::string>& sorted, int32_t tablePosition);
 
 // Position in the fixed table of the effect at `sortedPosition` of `sorted`.

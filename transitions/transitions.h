@@ -10,8 +10,9 @@ namespace kestro {
 
 enum class TransitionTarget { PageBackground, IncomingObject, OutgoingObject };
 
-// Writes the line that performs the transition and updates lastEffect.
-// brushNumber matters only for objects.
+// Writes the line that performs the transition (an object's line is led by
+// its brushcount assignment) and updates lastEffect. brushNumber matters
+// only for objects. Never fails: unknown names get the options' default.
 void translateTransition(ConversionState& state, TransitionTarget target, int32_t brushNumber,
                          const WipeSettings& settings);
 

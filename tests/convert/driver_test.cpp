@@ -41,3 +41,100 @@ TEST_F(DriverTest, TwoPagesJumpBackToEachOther) {
 
 }  // namespace
 }  // namespace kestro::test
+
+namespace kestro::test {
+namespace {
+
+class DriverFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testHost().reset();
+        resetModuleOptions();
+    }
+};
+
+TEST_F(DriverFailureTest, OnlyVAndADigitStartAScript) {
+    for (const char* text : {"v1\n", "Vx\n", "V", "", "#V1\n", "\xffV1"}) {
+        ConversionResult result = convertText(text);
+        EXPECT_FALSE(result.converted) << text;
+        EXPECT_TRUE(result.requesters.empty()) << text;
+    }
+    EXPECT_TRUE(convertText("V1").converted);
+}
+
+TEST_F(DriverFailureTest, AMissingFileIsReported) {
+    ConversionResult result = convertFile("/nonexistent/show.scala");
+    EXPECT_FALSE(result.converted);
+    ASSERT_EQ(result.requesters.size(), 1u);
+    EXPECT_EQ(result.requesters[0],
+              "Kestro: Cannot open file /nonexistent/show.scala for reading!\n"
+              "(current line: 1 - last processed command: none)");
+}
+
+TEST_F(DriverFailureTest, CommentsUnknownWordsAndANulByte) {
+    std::string script = "V3\r\n; comment\r\nNOSUCH 1 2\r\ngoto x\r\nEVENT A\r\nEND\r\n";
+    script += std::string(1, '\0') + "EVENT B\nEND\n";
+    ConversionResult result = convertText(script, {"Loop script=0\n"});
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "basebrushcount = 1\nStartTimer(1)\n"
+              "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+              "End\n");
+}
+
+TEST_F(DriverFailureTest, SaveScriptFailureStillReturnsTheText) {
+    std::string folder = makeScratchFolder();
+    ConversionResult failed = convertText("V1\n", {"Save script=" + folder + "/missing/out.lvs\n"});
+    EXPECT_TRUE(failed.converted);
+    ASSERT_EQ(failed.requesters.size(), 1u);
+    EXPECT_EQ(failed.requesters[0],
+              "Kestro: Could not save script to " + folder + "/missing/out.lvs!\nCheck your settings!");
+    ConversionResult saved = convertText("V1\n", {"Save script=\"" + folder + "/out.lvs\"\n"});
+    EXPECT_TRUE(saved.requesters.empty());
+    EXPECT_EQ(readFile(folder + "/out.lvs"), saved.text);
+}
+
+TEST_F(DriverFailureTest, EveryFailureLeavesNothingBehind) {
+    // Fail each allocation, open, read and write in turn: every run ends with
+    // a correct text or the right requester, and nothing stays allocated,
+    // open or on disk.
+    const std::string script = "V3\nEVENT A\nGOTO B\nEND\nEVENT B\nEND\n";
+    ConversionResult reference = convertText(script);
+    ASSERT_TRUE(reference.converted);
+    int FailurePlan::*kinds[] = {&FailurePlan::allocation, &FailurePlan::open, &FailurePlan::read,
+                                 &FailurePlan::write};
+    int tried = 0;
+    for (int FailurePlan::*kind : kinds) {
+        for (int n = 1; n < 200; ++n) {
+            testHost().reset();
+            testHost().plan.*kind = n;
+            ConversionResult result = convertText(script);
+            int reached = kind == &FailurePlan::allocation ? testHost().allocations
+                          : kind == &FailurePlan::open    ? testHost().opens
+                          : kind == &FailurePlan::read    ? testHost().reads
+                                                          : testHost().writes;
+            if (result.converted) {
+                EXPECT_EQ(result.text, reference.text) << n;
+            } else {
+                ASSERT_EQ(result.requesters.size(), 1u) << n;
+                const std::string& message = result.requesters[0];
+                EXPECT_TRUE(message.find("Out of memory!") != std::string::npos ||
+                            message.find("for reading!") != std::string::npos ||
+                            message.find("for writing!") != std::string::npos)
+                    << message;
+            }
+            EXPECT_TRUE(testHost().liveBlocks.empty()) << n;
+            EXPECT_TRUE(testHost().openFiles.empty()) << n;
+            for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;
+            ++tried;
+            if (reached < n) break;
+        }
+    }
+    EXPECT_GT(tried, 10);
+    testHost().reset();
+    EXPECT_EQ(convertText(script).text, reference.text);
+}
+
+}  // namespace
+}  // namespace kestro::test

@@ -1,0 +1,126 @@
+#include "convert/skeleton.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/support/test_host.h"
+
+namespace kestro::test {
+namespace {
+
+class SkeletonTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testHost().reset();
+        resetModuleOptions();
+    }
+};
+
+const char kHeaderAfterName[] =
+    "** Author:      Kestro, the Scala importer for Lumivesta       **\n"
+    "** Version:     1.4                                            **\n"
+    "** Date:        04.11.17                                       **\n"
+    "** Interpreter: Lumivesta 1.9                                  **\n"
+    "\n"
+    "** Function:    Scala presentation converted to a Lumivesta    **\n"
+    "**              script                                         **\n"
+    "**                                                             **\n"
+    "** Contact:     The Kestro developers                          **\n"
+    "**                                                             **\n"
+    "** Notes:       This script was generated automatically so do  **\n"
+    "**              not wonder about the junk code.                **\n"
+    "**                                                             **\n"
+    "****************************************************************/\n"
+    "\n"
+    "%LUMIVESTA()    = 1/9\n"
+    "%CONSTANT()     = #NORTH / 0\n"
+    "%CONSTANT()     = #NORTHEAST / 1\n"
+    "%CONSTANT()     = #EAST / 2\n"
+    "%CONSTANT()     = #SOUTHEAST / 3\n"
+    "%CONSTANT()     = #SOUTH / 4\n"
+    "%CONSTANT()     = #SOUTHWEST / 5\n"
+    "%CONSTANT()     = #WEST / 6\n"
+    "%CONSTANT()     = #NORTHWEST / 7\n"
+    "%CONSTANT()     = #BASETRANSCOLOR / $00A800\n"
+    "%TITLE()        = \"Lumivesta [Scala emulation mode]\"\n"
+    "\n"
+    "/*\n"
+    "** Get the party started!\n"
+    "*/\n"
+    "%CODE()\n"
+    "EnableLayers()\n"
+    "SetVarType(brushx,#LONG,10000)\n"
+    "SetVarType(brushy,#LONG,10000)\n"
+    "SetVarType(tabpos,#LONG,32)\n"
+    "SetVarType(cols,#LONG,257)\n"
+    "SetVarType(tabtext$,#STRING,32)\n"
+    "SetVarType(c,#LONG,257)\n"
+    "relativepath = 1\n"
+    "neverfailfonts = 0\n";
+
+std::string headerFor(const std::string& nameField, const std::string& switches) {
+    return "/****************************************************************\n"
+           "**                                                             **\n"
+           "** Name:        " + nameField + "**\n" + kHeaderAfterName + switches + "\nLabel(STARTSCRIPT)\n";
+}
+
+TEST_F(SkeletonTest, HeaderNameFieldIsAlwaysFortySevenWide) {
+    ConversionResult shortName = convertText("V1\n", {"Loop script=0\n", "short.scr"});
+    EXPECT_EQ(scriptHeader(shortName.text), headerFor("short.scr" + std::string(38, ' '), "EscapeQuit(TRUE)\n"));
+    std::string longName(60, 'n');
+    ConversionResult cut = convertText("V1\n", {"", longName});
+    EXPECT_EQ(scriptHeader(cut.text), headerFor(std::string(47, 'n'), "EscapeQuit(TRUE)\n"));
+}
+
+TEST_F(SkeletonTest, SwitchesFollowTheOptions) {
+    ConversionResult result = convertText("V1\n", {"Enable escape quit=0\nHide pointer=1\n"});
+    EXPECT_EQ(scriptHeader(result.text), headerFor("test.scala" + std::string(37, ' '), "HidePointer\n"));
+}
+
+TEST_F(SkeletonTest, BusyPointerFramesThePageSetup) {
+    ConversionResult result = convertText("V1\nEVENT Only\nEND\n", {"Show busy pointer=1\nLoop script=0\n"});
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN Only\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "ShowPointer(TRUE)\n"
+              "basebrushcount = 1\nStartTimer(1)\n"
+              "ShowPointer\n"
+              "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+              "End\n");
+}
+
+TEST_F(SkeletonTest, EndBeforeAnyPageAndUnfinishedPages) {
+    // An END before any EVENT has nothing to rewind to; a script that ends
+    // inside a page gets no page end; the flow pass reads every further END
+    // of the page again, each writing a page end.
+    ConversionResult result = convertText("V1\nEND\nevent A\nEND\nEND\nEND\nEVENT B\n", {"Loop script=0\n"});
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "basebrushcount = 1\nStartTimer(1)\n"
+              "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+              "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+              "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+              "/**********************************************************************/\n\n"
+              "; BEGIN B\nGosub(KESTRO2)\nGoto(KESTRO1)\nLabel(KESTRO2)\nisevent=FALSE\nClearEvents()\n"
+              "End\n");
+}
+
+TEST_F(SkeletonTest, PagesWithEqualNamesShareTheirNumber) {
+    ConversionResult result = convertText("V1\nEVENT Intro\nEND\nEVENT intro\nEND\n");
+    std::string body = programBody(result.text);
+    EXPECT_NE(body.find("; BEGIN intro\nGosub(KESTRO1)\nGoto(KESTRO1)\nLabel(KESTRO1)\n"), std::string::npos) << body;
+}
+
+TEST_F(SkeletonTest, ManyPagesKeepTheirNumbers) {
+    std::string script = "V3\n";
+    for (int page = 1; page <= 3000; ++page) script += "EVENT P" + std::to_string(page) + "\nEND\n";
+    script += "EVENT p1500\nEND\n";
+    ConversionResult result = convertText(script);
+    ASSERT_TRUE(result.converted);
+    std::string body = programBody(result.text);
+    EXPECT_NE(body.find("; BEGIN P3000\nGosub(KESTRO3000)\nGoto(KESTRO2999)\n"), std::string::npos);
+    EXPECT_NE(body.find("; BEGIN p1500\nGosub(KESTRO1500)\nGoto(KESTRO3000)\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace kestro::test

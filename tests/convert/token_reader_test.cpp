@@ -1,0 +1,125 @@
+#include "convert/token_reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace kestro {
+namespace {
+
+struct ReadResult {
+    std::vector<std::string> tokens;
+    std::string rest;  // what the cursor stands on afterwards
+    int32_t lineNumber;
+};
+
+ReadResult readTokens(const std::string& text, int count) {
+    TokenReader reader;
+    startReading(reader, text.c_str());
+    ReadResult result;
+    for (int i = 0; i < count && nextToken(reader); ++i) result.tokens.emplace_back(reader.token);
+    result.rest = reader.cursor;
+    result.lineNumber = reader.lineNumber;
+    return result;
+}
+
+TEST(TokenReaderTest, TokensAndEscapes) {
+    struct Case {
+        const char* text;
+        std::vector<std::string> tokens;
+        const char* rest;
+        int32_t lineNumber;
+    } cases[] = {
+        {"10 20 \"a \\\"b\\\" c\"\n", {"10", "20", "a \"b\" c"}, "\n", 1},
+        {"\"\"  next", {"", "next"}, "", 1},
+        {"\"abc\nx", {"abc"}, "\nx", 1},
+        {"a\\\nb c", {"ab", "c"}, "", 2},
+        {"path\\name", {"path\\name"}, "", 1},
+        {"tab\\tend two\\\\x", {"tab\tend", "two\\x"}, "", 1},
+        // Real scripts close an escaped quote or tab with one more backslash.
+        {"\"\\\"\\Ken sent me\\\"\\\"", {"\"Ken sent me\""}, "", 1},
+        {"\"\\t\\\\t\\party\"", {"\t\tparty"}, "", 1},
+        {"\"a\\\"\\\\\nb\"", {"a\"b"}, "", 2},
+    };
+    for (const Case& c : cases) {
+        ReadResult result = readTokens(c.text, 10);
+        EXPECT_EQ(result.tokens, c.tokens) << c.text;
+        EXPECT_EQ(result.rest, c.rest) << c.text;
+        EXPECT_EQ(result.lineNumber, c.lineNumber) << c.text;
+    }
+}
+
+TEST(TokenReaderTest, NoTokenAtTheEndOfALine) {
+    TokenReader reader;
+    startReading(reader, "\"abc\nx");
+    ASSERT_TRUE(nextToken(reader));
+    EXPECT_FALSE(nextToken(reader));
+    EXPECT_STREQ(reader.token, "");
+    EXPECT_EQ(*reader.cursor, '\n');
+}
+
+TEST(TokenReaderTest, LongTokensAreCutToTheBuffer) {
+    std::string word(kTokenSize + 100, 'x');
+    ReadResult result = readTokens(word + " next\n", 2);
+    ASSERT_EQ(result.tokens.size(), 2u);
+    EXPECT_EQ(result.tokens[0], std::string(kTokenSize - 1, 'x'));
+    EXPECT_EQ(result.tokens[1], "next");
+}
+
+TEST(TokenReaderTest, NumberRule) {
+    struct Case {
+        const char* text;
+        bool present;
+        int32_t value;
+        const char* rest;
+    } cases[] = {
+        {"-12,5", true, -12, ",5"},
+        {"7   x", true, 7, "x"},
+        {"\n5", false, 99, "\n5"},
+        {"", false, 99, ""},
+        {"abc", true, 0, "abc"},
+        {"99999999999 y", true, 2147483647, "y"},
+        {"2ATTRIBUTES", true, 2, "ATTRIBUTES"},
+    };
+    for (const Case& c : cases) {
+        TokenReader reader;
+        startReading(reader, c.text);
+        int32_t value = 99;
+        EXPECT_EQ(readNumber(reader, &value), c.present) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+        EXPECT_STREQ(reader.cursor, c.rest) << c.text;
+    }
+}
+
+TEST(TokenReaderTest, NumberListsEndAtAWord) {
+    TokenReader reader;
+    startReading(reader, "1 -2 3x 4\n5");
+    int32_t values[8] = {};
+    EXPECT_EQ(readNumberList(reader, values, 8), 3);
+    EXPECT_EQ(values[0], 1);
+    EXPECT_EQ(values[1], -2);
+    EXPECT_EQ(values[2], 3);
+    EXPECT_STREQ(reader.cursor, "x 4\n5");
+    startReading(reader, "1 2 3 4 5");
+    EXPECT_EQ(readNumberList(reader, values, 2), 2);
+    EXPECT_STREQ(reader.cursor, "");
+}
+
+TEST(TokenReaderTest, CommandWords) {
+    TokenReader reader;
+    startReading(reader, "picture  file.iff\n");
+    char word[kCommandWordSize];
+    readCommandWord(reader, word);
+    EXPECT_STREQ(word, "PICTURE");
+    EXPECT_STREQ(reader.cursor, "file.iff\n");
+    std::string longWord(300, 'a');
+    startReading(reader, longWord.c_str());
+    readCommandWord(reader, word);
+    EXPECT_EQ(std::string(word), std::string(kCommandWordSize - 1, 'A'));
+    skipRestOfLine(reader);
+    EXPECT_STREQ(reader.cursor, "");
+}
+
+}  // namespace
+}  // namespace kestro

@@ -1,0 +1,140 @@
+#include "runtime/runtime_script.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/structural_check.h"
+
+namespace kestro::test {
+namespace {
+
+std::string runtimeText() { return std::string(kRuntimeScript, kRuntimeScriptLength); }
+
+std::vector<std::string> linesOf(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+bool isCommentLine(const std::string& line) {
+  return line.rfind(";", 0) == 0 || line.rfind("/*", 0) == 0 || line.rfind("**", 0) == 0;
+}
+
+// One labelled subroutine: its name, the line above its label and its last
+// code line.
+struct Subroutine {
+  std::string name;
+  std::string lineAbove;
+  std::string lastCodeLine;
+};
+
+std::vector<Subroutine> subroutinesOf(const std::string& text) {
+  std::vector<std::string> lines = linesOf(text);
+  std::vector<Subroutine> result;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const std::string& line = lines[i];
+    if (line.rfind("Label(", 0) != 0) continue;
+    if (!result.empty()) {
+      // The previous subroutine ends at the last code line before this
+      // subroutine's comment block.
+      size_t j = i - 1;
+      while (j > 0 && (lines[j].empty() || isCommentLine(lines[j]))) --j;
+      result.back().lastCodeLine = lines[j];
+    }
+    result.push_back({line.substr(6, line.find(')') - 6), i > 0 ? lines[i - 1] : "", ""});
+  }
+  if (!result.empty()) {
+    size_t j = lines.size() - 1;
+    while (j > 0 && lines[j].empty()) --j;
+    result.back().lastCodeLine = lines[j];
+  }
+  return result;
+}
+
+TEST(RuntimeScript, HoldsTheSubroutinesInOrderEachWithCommentAndEnding) {
+  const std::vector<std::string> expected = {
+      "GETALIGN",      "LOADMOD",        "LOADSMP",         "SETFONTEXT",      "PLAYANMDISK",
+      "PLAYANM",       "LOADANM",        "LOADFRAME",       "CROPBRUSH",       "LOADBSH",
+      "LOADBG",        "WAITSOUND",      "STOPSOUNDS",      "PLAYMOD",         "PLAYSMP",
+      "FADEVOLUME",    "DISPLAYSCRIPT",  "NUCLEAR",         "CCCCUTBG",        "CCCCUTBRUSH",
+      "GETMAIN",       "GETEDGE",        "GETSHADOW",       "GETBEVELTOP",     "GETBEVELLEFT",
+      "GETBEVELRIGHT", "GETBEVELBOTTOM", "GETBACKGROUND",   "GETUNDERLINE",    "FREEBRUSHES",
+      "PREPAREREPLACE", "CHECKTRANSCOLOR", "DRAWBG",        "DRAWELLIPSE",     "DRAWBOX",
+      "PRINTCHARSPACING", "DRAWTEXT",    "DRAWTHICKLINE",   "DRAWLINE",        "MAKEBGPICCOPY",
+      "CHECKBRUSH"};
+  std::vector<Subroutine> found = subroutinesOf(runtimeText());
+  std::vector<std::string> names;
+  for (const Subroutine& subroutine : found) names.push_back(subroutine.name);
+  EXPECT_EQ(expected, names);
+  for (const Subroutine& subroutine : found) {
+    SCOPED_TRACE(subroutine.name);
+    EXPECT_EQ(";", subroutine.lineAbove);
+    EXPECT_EQ(subroutine.name == "DISPLAYSCRIPT" ? "End" : "Return", subroutine.lastCodeLine);
+  }
+}
+
+TEST(RuntimeScript, OpensWithTheHeaderBox) {
+  const std::string header =
+      "/****************************************************************\n"
+      "**                                                             **\n"
+      "** Name:        Anchorvale                                     **\n"
+      "** Version:     1.4                                            **\n"
+      "** Date:        04.11.17                                       **\n"
+      "** Interpreter: Lumivesta 1.9                                  **\n"
+      "**                                                             **\n"
+      "** Function:    Micro-kernel of Kestro. Provides functions for **\n"
+      "**              Scala compatibility.                           **\n"
+      "**                                                             **\n"
+      "** Notes:       -                                              **\n"
+      "**                                                             **\n"
+      "** History:     1.4 (04.11.17)                                 **\n"
+      "**              - fixed some text issues                       **\n"
+      "**              - added support for font scaling               **\n"
+      "**              - added support for brush shadow and outline   **\n"
+      "**              - updated for Kestro 1.4                       **\n"
+      "**              1.3 (22.12.10)                                 **\n"
+      "**              - some small changes                           **\n"
+      "**              1.2 (29.03.08)                                 **\n"
+      "**              - the kernel still uses the 1.x style code     **\n"
+      "**              1.1 (20.06.04)                                 **\n"
+      "**              - updated for Kestro 1.1                       **\n"
+      "**              1.0 (28.05.03)                                 **\n"
+      "**              - initial release                              **\n"
+      "**                                                             **\n"
+      "****************************************************************/\n"
+      "\n"
+      ";\n";
+  EXPECT_EQ(header, runtimeText().substr(0, header.size()));
+}
+
+TEST(RuntimeScript, EndsWithReturnAndFiveEmptyLines) {
+  const std::string text = runtimeText();
+  const std::string tail = "\nLabel(CHECKBRUSH)";
+  const std::string ending = "    brushy[brushcount] = brushy[brushcount] - mainy\nEndIf\nReturn\n\n\n\n\n\n";
+  ASSERT_GE(text.size(), ending.size());
+  EXPECT_EQ(ending, text.substr(text.size() - ending.size()));
+  EXPECT_EQ(text.rfind("Label("), text.rfind(tail) + 1);
+}
+
+TEST(RuntimeScript, IsTheSourceFileByteForByteWithLineFeedsOnly) {
+  EXPECT_EQ(kRuntimeScriptLength, std::strlen(kRuntimeScript));
+  std::ifstream file(std::string(KESTRO_SOURCE_DIR) + "/runtime/anchorvale.lvs", std::ios::binary);
+  ASSERT_TRUE(file.is_open());
+  std::ostringstream source;
+  source << file.rdbuf();
+  EXPECT_EQ(source.str(), runtimeText());
+  EXPECT_EQ(std::string::npos, runtimeText().find('\r'));
+}
+
+TEST(RuntimeScript, PassesTheStructuralCheck) {
+  EXPECT_EQ("", describeStructureProblems(checkScriptStructure(runtimeText())));
+}
+
+}  // namespace
+}  // namespace kestro::test
