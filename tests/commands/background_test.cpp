@@ -218,9 +218,11 @@ TEST_F(BackgroundTest, PagesShowTheirBackgroundAndTheFirstFixesTheDisplay) {
                   "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO2\n\n"
                   "/**********************************************************************/\n\n"
                   "; BEGIN R\nGosub(KESTRO3)\nGoto(KESTRO2)\nLabel(KESTRO3)\nisevent=FALSE\nClearEvents()\n"
-                  "basebrushcount = 1\nStartTimer(1)\n"
+                  "basebrushcount = 1\nStartTimer(1)\nDisplayBGPic(1)\nGosub(FREEBRUSHES)\n"
                   "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO3\n\n"
                   "End\n");
+    // A page whose palette came before its BLANK has no background text but
+    // is still shown.
     EXPECT_EQ(result.text.substr(result.text.rfind('%')), "%DISPLAYSIZE()  = 800 / 600\n");
     EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
 }
@@ -228,7 +230,7 @@ TEST_F(BackgroundTest, PagesShowTheirBackgroundAndTheFirstFixesTheDisplay) {
 // A palette given before the first page serves it; the end of a page
 // forgets it.
 TEST_F(BackgroundTest, PaletteServesUntilThePageEnds) {
-    ConversionResult result = convertText("V3\nPALETTE 000\nEVENT P\nBLANK 640 480\nEND\nEND\nEVENT Q\nBLANK 8 8\nEND\n",
+    ConversionResult result = convertText("V3\nPALETTE 000\nEVENT P\nBLANK 640 480\nEND\nEVENT Q\nBLANK 8 8\nEND\n",
                                           {"Loop script=0\n"});
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
@@ -240,6 +242,7 @@ TEST_F(BackgroundTest, PaletteServesUntilThePageEnds) {
                   "; BEGIN Q\nGosub(KESTRO2)\nGoto(KESTRO1)\nLabel(KESTRO2)\nisevent=FALSE\nClearEvents()\n"
                   "CreateBGPic(1, 8, 8)\nSelectBGPic(1)\n"
                   "basebrushcount = 1\nStartTimer(1)\nDisplayBGPic(1)\nGosub(FREEBRUSHES)\n"
+                  "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO2\n\n"
                   "End\n");
 }
 

@@ -59,6 +59,17 @@ void click(QCheckBox* box) {
     QTest::mouseClick(box, Qt::LeftButton, {}, indicator.center());
 }
 
+// Press, release and the double-click event itself, straight to the widget:
+// the window route of QTest::mouseDClick loses the double-click on a pop-up.
+void doubleClick(QWidget* widget, QPoint position) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, position);
+    QPointF local(position);
+    QMouseEvent event(QEvent::MouseButtonDblClick, local, widget->mapToGlobal(local), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+    QTest::mouseRelease(widget, Qt::LeftButton, {}, position);
+}
+
 QString state(QCheckBox* box) {
     return QString("%1%2").arg(box->isChecked() ? "on" : "off", box->isEnabled() ? "" : " disabled");
 }
@@ -244,7 +255,7 @@ void PrefsWindowTest::transitionPopups() {
     // A double-click closes it and shows the new name.
     QListWidgetItem* blend = list->item(position("BLEND"));
     list->scrollToItem(blend);
-    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(blend).center());
+    doubleClick(list->viewport(), list->visualItemRect(blend).center());
     QTRY_VERIFY(!popup->isPopupOpen());
     QCOMPARE(popup->text(), QString("BLEND"));
     QCOMPARE(popup->activeEntry(), position("BLEND"));
@@ -350,7 +361,7 @@ void PrefsWindowTest::savingFailureKeepsTheWindowOpen() {
 void PrefsWindowTest::helpSleepsUntilTheViewerEnds() {
     Editor editor;
     QString record = editor.folder.filePath("viewer.txt");
-    qputenv("KESTRO_HELP_VIEWER", QString("/bin/sh -c 'echo \"$1\" > %1; sleep 0.3' viewer").arg(record).toLocal8Bit());
+    qputenv("KESTRO_HELP_VIEWER", QString("/bin/sh -c \"echo $1 > %1; sleep 0.3\" viewer").arg(record).toLocal8Bit());
     editor.window->show();
     click(editor.check("playAnims"));
     editor.press("helpButton");

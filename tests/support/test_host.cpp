@@ -198,7 +198,7 @@ void resetModuleOptions() {
     currentFont() = CurrentFont{};
 }
 
-static void initModule(const std::string& folder) {
+void initModule(const std::string& folder) {
     PluginInfo info{};
     std::string modulePath = folder + "/kestro.lvp";
     InitPlugin(&info, testHostInterface(), modulePath.c_str());

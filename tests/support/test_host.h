@@ -68,6 +68,10 @@ struct ConvertOptions {
 // with the given ini), writes the script and converts it.
 ConversionResult convertText(const std::string& scala, const ConvertOptions& options = {});
 
+// Initialises the module with the test host, as if it lived in folder (its
+// kestro.ini is read from there).
+void initModule(const std::string& folder);
+
 // Converts an existing file with the module as it stands.
 ConversionResult convertFile(const std::string& path);
 
