@@ -174,14 +174,20 @@ TransitionPopup::TransitionPopup(const std::vector<std::string>& names, QWidget*
     connect(list_, &QListWidget::itemDoubleClicked, list_, &QWidget::hide);
 }
 
-void TransitionPopup::setActiveEntry(int position) {
-    if (position < 0 || position >= list_->count()) {
-        list_->setCurrentRow(-1);
-        list_->clearSelection();
-        return;
+// Through the view's own setCurrentIndex: it also tells the view that "no
+// entry" is meant, so taking the focus does not make the first entry active.
+static void setCurrentEntry(QListWidget* list, int position) {
+    if (position < 0 || position >= list->count()) {
+        list->setCurrentIndex(QModelIndex());
+        list->clearSelection();
+    } else {
+        list->setCurrentIndex(list->model()->index(position, 0));
     }
-    list_->setCurrentRow(position);
-    label_->setText(list_->item(position)->text());
+}
+
+void TransitionPopup::setActiveEntry(int position) {
+    setCurrentEntry(list_, position);
+    if (position >= 0 && position < list_->count()) label_->setText(list_->item(position)->text());
 }
 
 int TransitionPopup::activeEntry() const {
@@ -208,12 +214,7 @@ void TransitionPopup::openPopup() {
             break;
         }
     }
-    if (match < 0) {
-        list_->setCurrentRow(-1);
-        list_->clearSelection();
-    } else {
-        list_->setCurrentRow(match);
-    }
+    setCurrentEntry(list_, match);
     cancelled_ = false;
 
     int rowHeight = std::max(list_->sizeHintForRow(0), 1);

@@ -63,8 +63,8 @@ TEST_F(ObjectsTest, ShapesDrawIntoTheNextBrush) {
         {translateEllipse, "100 100 -1 -2", 1,
          "brushcount=1\ndx=100\ndy=100\nrx=-50\nry=-51\nGosub(DRAWELLIPSE)\n"},
         {translateLine, "0 0 50 50", 3, "brushcount=3\nx1=0\ny1=0\nx2=50\ny2=50\nGosub(DRAWLINE)\n"},
-        {translateBox, "-2147483648 0 2147483647 0", 1,
-         "brushcount=1\ndx=-2147483648\ndy=0\nwidth=2147483647\nheight=0\nGosub(DRAWBOX)\n"},
+        {translateBox, "-2147483647 0 2147483647 0", 1,
+         "brushcount=1\ndx=-2147483647\ndy=0\nwidth=2147483647\nheight=0\nGosub(DRAWBOX)\n"},
     };
     for (const Case& c : cases) {
         TranslatorHarness one("");

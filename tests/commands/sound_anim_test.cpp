@@ -33,13 +33,18 @@ protected:
     }
 
     ConversionResult convert(const std::string& page, const std::string& ini = "") {
-        ConversionResult result = convertText("V3\nEVENT Page\n" + page + "END\n", {kIni + ini});
-        if (result.converted) EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
+        ConvertOptions options;
+        options.ini = kIni + ini;
+        ConversionResult result = convertText("V3\nEVENT Page\n" + page + "END\n", options);
+        if (result.converted) {
+            EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
+        }
         return result;
     }
 
     // Every temporary file the conversions asked for is gone again.
     static void expectNoTemporaryFiles() {
+        EXPECT_FALSE(testHost().tempFiles.empty());
         for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;
     }
 
@@ -95,7 +100,7 @@ TEST_F(SoundAnimTest, VolumeLeavesAnEarlierPlayInForce) {
 TEST_F(SoundAnimTest, ModuleSignatureDecidesTheLoader) {
     std::string lowerCase = trackerModule();
     lowerCase.replace(1080, 4, "m.k.");
-    std::string shifted = std::string(1) + trackerModule();
+    std::string shifted = std::string(1, '\0') + trackerModule();
     std::string signatureOnly = std::string(1080, '\0') + "M.K.";
     std::string shortFile;
     while (shortFile.size() < 1000) shortFile += "M.K.";
@@ -108,9 +113,10 @@ TEST_F(SoundAnimTest, ModuleSignatureDecidesTheLoader) {
         std::string name = writeFile(media + "/probe.snd", c.content);
         TranslatorHarness h("PLAY " + name + "\n");
         h.options.tryRelativePath = 0;
+        std::size_t open = testHost().openFiles.size();  // the harness's output
         ASSERT_EQ(translateSound(h.state), kOk);
         EXPECT_EQ(h.state.soundMode, c.mode) << c.content.size();
-        EXPECT_TRUE(testHost().openFiles.empty());
+        EXPECT_EQ(testHost().openFiles.size(), open);
     }
 }
 

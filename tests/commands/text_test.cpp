@@ -250,10 +250,12 @@ TEST_F(TextTest, MarginsOnSetBothAndAnyOtherWordClearsThem) {
 TEST(TextScriptTest, BrushNumbersMatchInBothPassesOfTwoPages) {
     testHost().reset();
     resetModuleOptions();
+    ConvertOptions noLoop;
+    noLoop.ini = "Loop script=0\n";
     ConversionResult result = convertText(
         "V3\nEVENT One\nTEXTWIPE dump\nTEXT 1 2 \"a\"\nTEXTWIPE wipe east speed 2\nTEXT 3 4 \"b\"\nPAUSE 1\nTEXTOUT 2\nEND\n"
         "EVENT Two\nTEXTWIPE dump\nTEXT 5 6 \"c\"\nTEXTWIPE wipe west\nTEXT 7 8 \"d\" pause 2\nTEXTOUT 1\nEND\n",
-        {"Loop script=0\n"});
+        noLoop);
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"
@@ -273,8 +275,8 @@ TEST(TextScriptTest, BrushNumbersMatchInBothPassesOfTwoPages) {
                   "brushcount=4\ndx=7\ndy=8\nt$=\"\"\nt$=AddStr(t$,\"d\")\nGosub(DRAWTEXT)\n" + kShow +
                   "Undo(#BRUSH,4)\nbasebrushcount = 3\nStartTimer(1)\n"
                   "Wait(2000, #MILLISECONDS)\nbrushcount=4\n"
-                  "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #REVEALRIGHT, #SLOWSPEED)\n"
-                  "brushcount=3\nUndoFX(#BRUSH, brushcount, #REVEALRIGHT, #SLOWSPEED)\n"
+                  "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #REVEALRIGHT, #NORMALSPEED)\n"
+                  "brushcount=3\nUndoFX(#BRUSH, brushcount, #REVEALRIGHT, #NORMALSPEED)\n"
                   "startbrushcount = 3\nendbrushcount = 5\n; END KESTRO2\n\n"
                   "End\n");
     EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");

@@ -19,6 +19,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QStyleOptionButton>
 #include <QTemporaryDir>
@@ -433,6 +434,11 @@ void PrefsWindowTest::screenshot() {
     Editor editor;
     editor.window->show();
     QVERIFY(QTest::qWaitForWindowExposed(editor.window.get()));
+    // Tall enough to show every option; the small offscreen screen cuts it short.
+    auto* scroll = editor.find<QScrollArea>("optionsScroll");
+    editor.window->resize(editor.window->width(),
+                          editor.window->height() + scroll->widget()->height() - scroll->viewport()->height());
+    QTRY_VERIFY(!scroll->verticalScrollBar()->isVisible());
     QVERIFY(editor.window->grab().save(KESTRO_PREFS_SCREENSHOT, "PNG"));
 }
 
