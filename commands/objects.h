@@ -7,6 +7,7 @@
 
 namespace kestro {
 
+// Each handler returns an error code (always 0: bad input is skipped).
 int translateBrush(ConversionState& state);
 int translateBox(ConversionState& state);
 int translateEllipse(ConversionState& state);

@@ -11,10 +11,10 @@ namespace kestro {
 
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Converts the decimal number at the cursor and moves past it. Only text that
-// starts like a number is converted, so a page name such as Info or Nancy is
-// not taken for infinity or not-a-number. False (value 0, cursor kept) when
-// there is no number.
+// Converts the decimal number at the cursor and moves past it and the blanks
+// after it, as the token reader does. Only text that starts like a number is
+// converted, so a page name such as Info or Nancy is not taken for infinity
+// or not-a-number. False (value 0, cursor kept) when there is no number.
 static bool readDecimal(TokenReader& reader, double* value) {
     *value = 0;
     const char* p = reader.cursor;
@@ -25,6 +25,7 @@ static bool readDecimal(TokenReader& reader, double* value) {
     double number = hostTextToDouble(reader.cursor, &end);
     if (end == nullptr || end == reader.cursor) return false;
     reader.cursor = end;
+    skipBlanks(reader);
     *value = number;
     return true;
 }

@@ -6,7 +6,14 @@
 
 namespace kestro {
 
+// SOUND in the definition pass: writes the load text of a played file at
+// once and leaves soundMode and the play settings for the page set-up.
+// kCannotRead (the name in the reader's token) when the file cannot be opened.
 int translateSound(ConversionState& state);
+
+// ANIM in the definition pass: writes the frame (and memory) load text,
+// takes the page palette and the first display size from the animation and
+// makes it the page background. kCannotLoadAnim when the probe fails.
 int translateAnim(ConversionState& state);
 
 }  // namespace kestro

@@ -503,6 +503,7 @@ void PrefsWindow::showHelp() {
     command << guidePath_;
 
     auto* viewer = new QProcess(this);
+    viewer->setObjectName("Lumivesta GUI subtask");
     helpViewer_ = viewer;
     viewer->setProcessChannelMode(QProcess::ForwardedChannels);
     viewer->setStandardInputFile(QProcess::nullDevice());

@@ -61,11 +61,14 @@ public:
     void setActiveEntry(int position);
     // The active entry of the list, or -1.
     int activeEntry() const;
+    // The name shown in the frame.
     QString text() const;
     void setText(const QString& text);
 
+    // Shows the list below the field (what the pop-up button does).
     void openPopup();
     bool isPopupOpen() const;
+    // The list and the button, for tests that drive them.
     QListWidget* list() const { return list_; }
     QToolButton* popButton() const { return button_; }
 
@@ -87,6 +90,7 @@ public:
     PrefsWindow(const PrefsOptions& options, const std::vector<std::string>& sorted,
                 const QString& iniPath, const QString& guidePath, QWidget* parent = nullptr);
 
+    // Replaces the requester that shows every message of the window.
     void setRequester(Requester requester) { requester_ = std::move(requester); }
 
     // The record as the gadgets show it, with the lines handed on from the
@@ -98,6 +102,7 @@ public:
     void savePrefs();
     // "Help": starts the viewer on the guide and sleeps until it ends.
     void showHelp();
+    // "About": version, date and what Kestro is, in one requester.
     void showAbout();
     // "Exit" and the close gadget: refused while the file requester is open.
     void quit();
@@ -114,7 +119,10 @@ public:
     // Puts the window where it was when it last closed (kept under kWindowId).
     void restorePlace();
 
+    // True while the help viewer runs.
     bool isAsleep() const { return asleep_; }
+    // The requester of "Save script to" and the "MUI..." window; null until
+    // first opened.
     QFileDialog* fileRequester() const { return fileRequester_; }
     QDialog* toolkitSettings() const { return toolkitSettings_; }
 

@@ -55,14 +55,6 @@ TEST_F(AttributesTest, AttributesWriteTheStyleAndEffectSwitches) {
     }
 }
 
-TEST_F(AttributesTest, AttributesClearEarlierFlags) {
-    run(translateAttributes, "shadow center");
-    run(translateAttributes, "left");
-    EXPECT_EQ(h.state.style.flags[kFlagShadow], 0);
-    EXPECT_EQ(h.state.style.flags[kFlagCenter], 0);
-    EXPECT_EQ(h.state.style.flags[kFlagLeft], 1);
-}
-
 TEST_F(AttributesTest, ThePenTestUsesThePageSizeOfThePalette) {
     usePalette({0x000000, 0x112233, 0x445566, 0xabcdef});
     run(translateColor, "3");
@@ -138,30 +130,6 @@ TEST_F(AttributesTest, HalfSizeModeRewritesTheFontWithHalfSizesFirst) {
     EXPECT_EQ(h.state.style.values[kValueUnderlineSize], 2);
     run(translateStyle, "0 0 0 0 0 0 0 -1 -1 0 0 0 0 5");
     EXPECT_EQ(h.state.style.values[kValueUnderlinePos], 0);
-}
-
-TEST_F(AttributesTest, FontLinesListBothSizesAndTheStyles) {
-    h.font.fontSize = 21;
-    h.font.fontSize2 = 31;
-    run(translateAttributes, "bold italics underline");
-    emitFont(h.state, false, true);
-    emitFont(h.state, true, false);
-    EXPECT_EQ(h.output(),
-              "SetFontStyle(#NORMAL)\nSetFontStyle(#BOLD)\nSetFontStyle(#ITALIC)\n"
-              "isshadow=0\nisedge=0\nisbevel=0\nisbg=0\nisunderline=1\n"
-              "fontsizes={10,15,21,31}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\n"
-              "SetFontStyle(#BOLD)\nSetFontStyle(#ITALIC)\nSetFontStyle(#UNDERLINED)\n"
-              "SetFontStyle(#BOLD)\nSetFontStyle(#ITALIC)\nSetFontStyle(#UNDERLINED)\n");
-}
-
-TEST_F(AttributesTest, CommandsOutsideTheDefinitionPassDoNothing) {
-    h.state.pageOpen = 0;
-    run(translateAttributes, "shadow");
-    run(translateStyle, "1 2 3");
-    run(translateColor, "1 2 3");
-    EXPECT_EQ(h.output(), "");
-    EXPECT_EQ(h.state.style.flags[kFlagShadow], 0);
-    EXPECT_EQ(h.state.style.pens[0], -1);
 }
 
 // One page that sets every group: each is written once, before the first

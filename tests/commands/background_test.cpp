@@ -7,6 +7,13 @@
 namespace kestro::test {
 namespace {
 
+// Options for whole scripts that end with "End".
+ConvertOptions withoutLoop() {
+    ConvertOptions options;
+    options.ini = "Loop script=0\n";
+    return options;
+}
+
 class BackgroundTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -203,7 +210,7 @@ TEST_F(BackgroundTest, PagesShowTheirBackgroundAndTheFirstFixesTheDisplay) {
     ConversionResult result = convertText(
         "V3\nEVENT P\nBLANK 800 600\nEND\nEVENT Q\nPICTURE \"work:pics/title.iff\"\nPALETTE 000 FFF\nEND\n"
         "EVENT R\nPALETTE 00F\nBLANK 10 20\nEND\n",
-        {"Loop script=0\n"});
+        withoutLoop());
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               std::string(kPage) +
@@ -231,7 +238,7 @@ TEST_F(BackgroundTest, PagesShowTheirBackgroundAndTheFirstFixesTheDisplay) {
 // forgets it.
 TEST_F(BackgroundTest, PaletteServesUntilThePageEnds) {
     ConversionResult result = convertText("V3\nPALETTE 000\nEVENT P\nBLANK 640 480\nEND\nEVENT Q\nBLANK 8 8\nEND\n",
-                                          {"Loop script=0\n"});
+                                          withoutLoop());
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               std::string(kPage) +

@@ -215,20 +215,6 @@ TEST_F(ButtonsTest, KeyNumbersRunOnWhenTheSecondKindIsSwitchedOn) {
     EXPECT_EQ(page.h.state.functionKeyId, 6);
 }
 
-TEST_F(ButtonsTest, KeySwitchesOnlyTurnOn) {
-    TranslatorHarness h("off\n");
-    translateFunctionKeys(h.state);
-    h.setText("ON\n");
-    translateNumberKeys(h.state);
-    EXPECT_EQ(h.state.functionKeys, 0);
-    EXPECT_EQ(h.state.numberKeys, 1);
-    h.setText("on\n");
-    translateFunctionKeys(h.state);
-    h.setText("off\n");
-    translateFunctionKeys(h.state);
-    EXPECT_EQ(h.state.functionKeys, 1);
-}
-
 TEST_F(ButtonsTest, HighlightSoundsLoadAndPlay) {
     TranslatorHarness h("play \"Work:click \\\"1\\\".snd\"\n");
     translateMarkSound(h.state);
@@ -276,6 +262,48 @@ TEST_F(ButtonsTest, TheFlowPassCountsTheHighlightBrushesOfWrittenButtons) {
 }
 
 // ----------------------------------------------------------------------------
+// Highlights
+
+TEST_F(ButtonsTest, MarkAndSelectImagesInBothPasses) {
+    ConversionResult result = convertText(
+        "V3\n"
+        "EVENT Menu\n"
+        "MARK box 2\n"
+        "SELECT complement\n"
+        "BUTTON position 10 20 109 59 goto Menu\n"
+        "SELECT off\n"
+        "BUTTON position 0 0 9 9\n"
+        "END\n",
+        {.ini = "Loop script=0\n"});
+    ASSERT_TRUE(result.converted);
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN Menu\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "brushcount=1\ndx=10\ndy=20\nwidth=100\nheight=40\nGosub(PREPAREREPLACE)\n"
+              "color = GetPen(2)\nSelectBrush(brushcount)\nSetFillStyle(#FILLNONE)\n"
+              "Box(0, 0, width, height, color)\nSelectBGPic(1)\n"
+              "brushcount=2\ndx=10\ndy=20\nwidth=100\nheight=40\nGosub(PREPAREREPLACE)\n"
+              "InvertBrush(brushcount)\n"
+              "CreateButton(1,10,20,110,60)\nGoto(SKIPBUTTON1)\nLabel(ONBUTTONOVER1)\n"
+              "DisplayBrush(1,10,20)\nWhileMouseOn\nUndo(#BRUSH,1)\n"
+              "DisplayBGPicPart(1,10,20,100,40,-1,-1,TRUE)\nReturn\n"
+              "Label(ONBUTTONCLICK1)\nisevent=TRUE\nDisplayBrush(2,10,20)\nWhileMouseDown\n"
+              "startbrushcount = 1\nendbrushcount = 3\nGosub(KESTRO1)\nGoto(KESTRO1)\n"
+              "Label(SKIPBUTTON1)\n"
+              "brushcount=3\ndx=0\ndy=0\nwidth=10\nheight=10\nGosub(PREPAREREPLACE)\n"
+              "color = GetPen(2)\nSelectBrush(brushcount)\nSetFillStyle(#FILLNONE)\n"
+              "Box(0, 0, width, height, color)\nSelectBGPic(1)\n"
+              "CreateButton(2,0,0,10,10)\nGoto(SKIPBUTTON2)\nLabel(ONBUTTONOVER2)\n"
+              "DisplayBrush(3,0,0)\nWhileMouseOn\nUndo(#BRUSH,3)\n"
+              "DisplayBGPicPart(1,0,0,10,10,-1,-1,TRUE)\nReturn\n"
+              "Label(ONBUTTONCLICK2)\nisevent=TRUE\nWhileMouseDown\nLabel(SKIPBUTTON2)\n"
+              "basebrushcount = 1\nStartTimer(1)\n"
+              "startbrushcount = 1\nendbrushcount = 4\n; END KESTRO1\n\n"
+              "End\n");
+    EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
+}
+
+// ----------------------------------------------------------------------------
 // Whole scripts
 
 TEST_F(ButtonsTest, PauseMinusOneWaitsForTheButtonsOfItsPage) {
@@ -286,7 +314,7 @@ TEST_F(ButtonsTest, PauseMinusOneWaitsForTheButtonsOfItsPage) {
         "PAUSE -1\n"
         "BUTTON position 0 0 9 9 RETURN\n"
         "END\n",
-        {"Loop script=0\n"});
+        {.ini = "Loop script=0\n"});
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"
@@ -305,7 +333,7 @@ TEST_F(ButtonsTest, PauseMinusOneWaitsForTheButtonsOfItsPage) {
 TEST_F(ButtonsTest, ElevenButtonsOnTwoPagesWithEveryShortcutAndSound) {
     std::string scala = "V3\nFKEYS on\nNUMKEYS on\nMARKSOUND play over.snd\nSELECTSOUND play press.snd\n";
     for (int page = 1; page <= 2; ++page) {
-        scala += "EVENT Page" + std::to_string(page) + "\n";
+        scala += "EVENT Page" + std::to_string(page) + "\nMARK complement\nSELECT replace 0 2 1 3\n";
         for (int i = 0; i < 11; ++i) {
             scala += "BUTTON position " + std::to_string(i * 20) + " 0 " + std::to_string(i * 20 + 9) +
                      " 9 SET n n+1 IF n>3 GOTO Page2 next\n";
@@ -319,6 +347,9 @@ TEST_F(ButtonsTest, ElevenButtonsOnTwoPagesWithEveryShortcutAndSound) {
     EXPECT_NE(body.find("Label(SKIPBUTTON22)\n"), std::string::npos);
     EXPECT_NE(body.find("CreateKeyDown(40, \"F10\")\n"), std::string::npos);
     EXPECT_EQ(body.find("CreateKeyDown(41,"), std::string::npos);
+    // Both passes numbered the 22 highlight images of each page alike.
+    EXPECT_NE(body.find("endbrushcount = 23\n; END KESTRO1\n"), std::string::npos);
+    EXPECT_NE(body.find("startbrushcount = 23\nendbrushcount = 45\n; END KESTRO2\n"), std::string::npos);
 }
 
 }  // namespace

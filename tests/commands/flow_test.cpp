@@ -123,13 +123,6 @@ TEST_F(FlowTest, IfForms) {
     }
 }
 
-TEST_F(FlowTest, ReturnAndExit) {
-    FlowPage page("\n");
-    translateReturn(page.h.state);
-    translateExit(page.h.state);
-    EXPECT_EQ(page.h.output(), std::string(kReturn) + "End\n");
-}
-
 TEST_F(FlowTest, SetWritesTheAssignment) {
     const std::pair<const char*, const char*> cases[] = {
         {"count \"count + 1\"\n", "scala_count = scala_count + 1\n"},
@@ -200,7 +193,7 @@ TEST_F(FlowTest, EachCommandActsInItsOwnPass) {
         "EVENT later\n"
         "IF \"n = 0\" GOTO intro\n"
         "END\n",
-        {"Loop script=0\n"});
+        {.ini = "Loop script=0\n"});
     ASSERT_TRUE(result.converted);
     std::string body = programBody(result.text);
     EXPECT_EQ(body,

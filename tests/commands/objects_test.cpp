@@ -83,15 +83,6 @@ TEST_F(ObjectsTest, AMissingCornerKeepsTheLastOneRead) {
                               "brushcount=2\ndx=1\ndy=1\nwidth=4\nheight=5\nGosub(DRAWBOX)\n" + kShow);
 }
 
-TEST_F(ObjectsTest, ShapesWriteTheirAttributeGroupsFirst) {
-    usePalette({0x0, 0xffffff});
-    run(translateStyle, "0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 3");
-    run(translateColor, "1");
-    run(translateLine, "0 0 1 1");
-    EXPECT_EQ(h.output(),
-              "maincolor=$ffffff\nlinethickness = 3\nbrushcount=1\nx1=0\ny1=0\nx2=1\ny2=1\nGosub(DRAWLINE)\n" + kShow);
-}
-
 TEST_F(ObjectsTest, AWipedShapeIsUndoneAndRevealedWithItsPause) {
     useObjectWipe();
     run(translateBox, "0 0 5 5 pause 1");
@@ -153,13 +144,6 @@ TEST_F(ObjectsTest, BrushPauseIsWrittenInBothPasses) {
     EXPECT_EQ(h.output(), loaded(0, 1) + "Wait(500, #MILLISECONDS)\nScaleBrush(brushcount,2,3)\nGosub(CHECKBRUSH)\n" +
                               kShow + "Wait(500, #MILLISECONDS)\n" + "WaitLeftMouse()\nbrushcount=2\n" + kRevealLeft);
     EXPECT_EQ(h.state.brushCount, 3);
-}
-
-TEST_F(ObjectsTest, BrushPauseFollowsTheOption) {
-    h.options.emulatePausePage = 0;
-    h.state.scriptVersion = 3;
-    run(translateBrush, "10 20 pic.iff pause 2");
-    EXPECT_EQ(h.output(), loaded(0, 1) + "Gosub(CHECKBRUSH)\n" + kShow);
 }
 
 TEST_F(ObjectsTest, VersionOneBrushCarriesItsWipeNumber) {

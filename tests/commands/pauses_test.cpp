@@ -129,6 +129,13 @@ TEST_F(PausesTest, ThePauseOptionOfObjects) {
     EXPECT_EQ(pauseOption("pause -1\n", noPausePage()), "");
 }
 
+TEST_F(PausesTest, ThePauseOptionLeavesTheNextOptionToItsCaller) {
+    TranslatorHarness h("pause 2.5  wipe\n");
+    readPauseOption(h.state);
+    EXPECT_EQ(h.output(), "Wait(2500, #MILLISECONDS)\n");
+    EXPECT_EQ(std::string(h.reader.cursor), "wipe\n");
+}
+
 TEST_F(PausesTest, AnotherOptionWordIsConsumedWithoutOutput) {
     TranslatorHarness h("wipe 2\n");
     readPauseOption(h.state);
@@ -168,7 +175,7 @@ TEST_F(PausesTest, PagesThatWaitJumpAndEnd) {
         "PAUSE -1\n"
         "PAUSE END\n"
         "END\n",
-        {"Loop script=1\nAccurate pause=1\n"});
+        {.ini = "Loop script=1\nAccurate pause=1\n"});
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"

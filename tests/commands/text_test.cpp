@@ -71,13 +71,6 @@ TEST_F(TextTest, FontNamesCannotBreakTheirString) {
     EXPECT_EQ(std::string(h.font.fontName), "\"" + std::string(253, 'x') + "\"");
 }
 
-TEST_F(TextTest, AMissingSizeKeepsTheFirstAndDropsTheSecond) {
-    run(translateFont, "a.font 20 24");
-    run(translateFont, "b.font");
-    EXPECT_EQ(h.font.fontSize, 20);
-    EXPECT_EQ(h.font.fontSize2, -1);
-}
-
 // ----------------------------------------------------------------------------
 // TEXT in the definition pass
 

@@ -89,7 +89,9 @@ ScriptFacts factsOf(const std::string& text) {
 std::string placeMedia(const std::string& folder, const std::string& name, AssignList& assigns) {
     std::size_t colon = name.find(':');
     if (colon == std::string::npos) return folder + "/" + name;
+    // Volume names are compared without regard to case: one folder each.
     std::string volume = name.substr(0, colon);
+    for (char& c : volume) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
     addAssigns(assigns, volume + "=" + folder + "/volumes/" + volume);
     return folder + "/volumes/" + volume + "/" + name.substr(colon + 1);
 }

@@ -175,5 +175,14 @@ TEST_F(IffProbeTest, RelativePathTriesTheFilePartFirst) {
     std::filesystem::current_path(previous);
 }
 
+TEST_F(IffProbeTest, BundledShowcaseAnimationProbes) {
+    ProbeResult result = probeName(KESTRO_SOURCE_DIR "/examples/showcase/spinner.anim");
+    EXPECT_TRUE(result.reached);
+    EXPECT_EQ(result.width, 160);
+    EXPECT_EQ(result.height, 128);
+    EXPECT_EQ(result.palette[1], 0xf0a020u);
+    EXPECT_EQ(result.palette[4], kUntouched);
+}
+
 }  // namespace
 }  // namespace kestro::test

@@ -7,6 +7,13 @@
 namespace kestro::test {
 namespace {
 
+// Options for whole scripts that end with "End".
+ConvertOptions withoutLoop() {
+    ConvertOptions options;
+    options.ini = "Loop script=0\n";
+    return options;
+}
+
 class WipeTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -235,7 +242,7 @@ std::string pageEnd(int label) {
 }
 
 std::string convertedBody(const std::string& scala) {
-    ConversionResult result = convertText(scala, {"Loop script=0\n"});
+    ConversionResult result = convertText(scala, withoutLoop());
     EXPECT_TRUE(result.converted);
     EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
     return programBody(result.text);
