@@ -210,7 +210,7 @@ static void revealBrush(ConversionState& state) {
 // BRUSH x y file [size w h] [crop x1 y1 x2 y2] [pause s] ...
 int translateBrush(ConversionState& state) {
     TokenReader& reader = *state.reader;
-    if (state.scriptVersion == 1) state.objectHasWipe = 0;
+    if (state.scriptVersion == 1) beginVersion1Object(state);
     int32_t x = 0;
     int32_t y = 0;
     readNumber(reader, &x);

@@ -188,10 +188,15 @@ static void drawText(ConversionState& state, int32_t x, int32_t y) {
     emitAlignment(state);
 }
 
+void beginVersion1Object(ConversionState& state) {
+    state.objectHasWipe = state.textWipeActive;
+    if (state.textWipeActive) state.objectWipe = state.textWipe;
+}
+
 // TEXT x y "text" [wipe fields of version 1 | pause s]
 int translateText(ConversionState& state) {
     TokenReader& reader = *state.reader;
-    if (state.scriptVersion == 1) state.objectHasWipe = 0;
+    if (state.scriptVersion == 1) beginVersion1Object(state);
     int32_t x = 0;
     int32_t y = 0;
     readNumber(reader, &x);

@@ -26,6 +26,11 @@ void revealObject(ConversionState& state);
 // the object wipe when the object carries one, then the next brush number.
 void revealObjectWithoutPause(ConversionState& state);
 
+// Starts an object line of a version-1 script: a wipe number of the previous
+// object line does not carry over, a TEXTWIPE in force does (real version-1
+// scripts use both).
+void beginVersion1Object(ConversionState& state);
+
 // Version-1 wipe fields of an object line in the flow pass, after the wipe
 // number: pause in seconds and speed. withPauseOption for TEXT.
 void readVersion1WipeFields(ConversionState& state, int32_t wipeNumber, bool withPauseOption);

@@ -141,6 +141,10 @@ struct ConversionState {
     int32_t leftMargin = 0;
     int32_t rightMargin = 0;
     int32_t objectHasWipe = 0;
+    // 1 while a TEXTWIPE other than dump is in force on the page: objects of
+    // version-1 scripts without a wipe number of their own keep it.
+    int32_t textWipeActive = 0;
+    WipeSettings textWipe;  // the settings of that TEXTWIPE
     BrushList undoList;
 
     // Object attributes.

@@ -88,6 +88,7 @@ void resetPageFields(ConversionState& state) {
     state.remapPalette = 0;
     state.undoList.count = 0;
     state.objectHasWipe = 0;
+    state.textWipeActive = 0;
     state.pageHasButtons = 0;
     state.mark.mode = 0;
     state.select.mode = 0;

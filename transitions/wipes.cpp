@@ -144,11 +144,16 @@ int translateTextWipe(ConversionState& state) {
     copyText(wipe.name, objectWipeName(reader.token), kWipeWordSize);
     if (sameWord(wipe.name, "dump")) {
         state.objectHasWipe = 0;
+        state.textWipeActive = 0;
         return kOk;
     }
     state.objectHasWipe = 1;
+    state.textWipeActive = 1;
     // link keeps the speed fields: the last transition is repeated.
-    if (sameWord(wipe.name, "link")) return kOk;
+    if (sameWord(wipe.name, "link")) {
+        state.textWipe = wipe;
+        return kOk;
+    }
     int32_t speed = -1;
     char* fields[3] = {wipe.direction, wipe.modifier1, wipe.modifier2};
     for (char* field : fields) {
@@ -162,6 +167,7 @@ int translateTextWipe(ConversionState& state) {
     readTrailingSpeed(reader, &speed);
     wipe.speedCode = speedCodeFor(wipe.name, speed);
     wipe.scalaSpeed = speed;
+    state.textWipe = wipe;
     return kOk;
 }
 

@@ -48,6 +48,13 @@ std::string skipLabel(int n) { return "Label(SKIPBUTTON" + std::to_string(n) + "
 const char kJumpToMenu[] = "startbrushcount = 1\nendbrushcount = 4\nGosub(KESTRO2)\nGoto(KESTRO1)\n";
 const char kReturn[] = "startbrushcount = 1\nendbrushcount = 4\nisevent = TRUE\nBreakWhileMouseOn\nReturn\n";
 
+// A conversion with the given kestro.ini text.
+ConvertOptions withIni(const char* ini) {
+    ConvertOptions options;
+    options.ini = ini;
+    return options;
+}
+
 // ----------------------------------------------------------------------------
 // The rectangle
 
@@ -274,7 +281,7 @@ TEST_F(ButtonsTest, MarkAndSelectImagesInBothPasses) {
         "SELECT off\n"
         "BUTTON position 0 0 9 9\n"
         "END\n",
-        {.ini = "Loop script=0\n"});
+        withIni("Loop script=0\n"));
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"
@@ -314,7 +321,7 @@ TEST_F(ButtonsTest, PauseMinusOneWaitsForTheButtonsOfItsPage) {
         "PAUSE -1\n"
         "BUTTON position 0 0 9 9 RETURN\n"
         "END\n",
-        {.ini = "Loop script=0\n"});
+        withIni("Loop script=0\n"));
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"

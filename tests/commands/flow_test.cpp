@@ -180,6 +180,13 @@ TEST_F(FlowTest, ScriptHandsOverWithThisScriptsPath) {
 // ----------------------------------------------------------------------------
 // Whole scripts
 
+// A conversion with the given kestro.ini text.
+ConvertOptions withIni(const char* ini) {
+    ConvertOptions options;
+    options.ini = ini;
+    return options;
+}
+
 TEST_F(FlowTest, EachCommandActsInItsOwnPass) {
     ConversionResult result = convertText(
         "V3\n"
@@ -193,7 +200,7 @@ TEST_F(FlowTest, EachCommandActsInItsOwnPass) {
         "EVENT later\n"
         "IF \"n = 0\" GOTO intro\n"
         "END\n",
-        {.ini = "Loop script=0\n"});
+        withIni("Loop script=0\n"));
     ASSERT_TRUE(result.converted);
     std::string body = programBody(result.text);
     EXPECT_EQ(body,

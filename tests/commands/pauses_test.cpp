@@ -164,6 +164,13 @@ TEST_F(PausesTest, ObjectPausesInMillisecondsAndSeconds) {
 // ----------------------------------------------------------------------------
 // Whole scripts
 
+// A conversion with the given kestro.ini text.
+ConvertOptions withIni(const char* ini) {
+    ConvertOptions options;
+    options.ini = ini;
+    return options;
+}
+
 TEST_F(PausesTest, PagesThatWaitJumpAndEnd) {
     ConversionResult result = convertText(
         "V3\n"
@@ -175,7 +182,7 @@ TEST_F(PausesTest, PagesThatWaitJumpAndEnd) {
         "PAUSE -1\n"
         "PAUSE END\n"
         "END\n",
-        {.ini = "Loop script=1\nAccurate pause=1\n"});
+        withIni("Loop script=1\nAccurate pause=1\n"));
     ASSERT_TRUE(result.converted);
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"

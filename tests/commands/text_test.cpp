@@ -297,5 +297,34 @@ TEST(TextScriptTest, FontAndStyledTextPassTheStructuralCheck) {
     EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
 }
 
+TEST(TextScriptTest, VersionOneObjectsKeepATextWipeButNotAWipeNumber) {
+    // Real version-1 scripts set object wipes with TEXTWIPE as well as with
+    // wipe numbers on the object lines; a number holds for its line only.
+    testHost().reset();
+    resetModuleOptions();
+    ConvertOptions noLoop;
+    noLoop.ini = "Loop script=0\n";
+    ConversionResult result = convertText(
+        "V1\nEVENT A\nTEXTWIPE bob east speed 2\nTEXT 1 2 \"a\"\nTEXT 3 4 \"b\" 33\nTEXT 5 6 \"c\"\n"
+        "TEXTWIPE dump\nTEXT 7 8 \"d\"\nEND\n",
+        noLoop);
+    auto text = [](int brush, int x, int y, const char* t) {
+        return "brushcount=" + std::to_string(brush) + "\ndx=" + std::to_string(x) + "\ndy=" + std::to_string(y) +
+               "\nt$=\"\"\nt$=AddStr(t$,\"" + t + "\")\nGosub(DRAWTEXT)\n" + kShow;
+    };
+    auto reveal = [](int brush, const char* effect) {
+        return "brushcount=" + std::to_string(brush) +
+               "\nDisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], " + effect + ", #SLOWSPEED)\n";
+    };
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n" +
+                  text(1, 1, 2, "a") + text(2, 3, 4, "b") + text(3, 5, 6, "c") + text(4, 7, 8, "d") +
+                  "Undo(#BRUSH,1)\nUndo(#BRUSH,2)\nUndo(#BRUSH,3)\nbasebrushcount = 1\nStartTimer(1)\n" +
+                  reveal(1, "#SCROLLWEST") + reveal(2, "#REVEALLEFT") + reveal(3, "#SCROLLWEST") +
+                  "startbrushcount = 1\nendbrushcount = 5\n; END KESTRO1\n\nEnd\n");
+    EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
+}
+
 }  // namespace
 }  // namespace kestro::test

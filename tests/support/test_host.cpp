@@ -147,6 +147,10 @@ const HostInterface* testHostInterface() {
     return &host;
 }
 
+// Every test program starts with the test host in place, so a test that
+// calls a translator or the module directly never meets an empty table.
+static const bool kTestHostInstalled = (setHost(testHostInterface()), true);
+
 // ----------------------------------------------------------------------------
 // Files
 
