@@ -55,9 +55,20 @@ static bool growNames(PageNameTable& table) {
     int32_t capacity = table.capacity ? table.capacity * 2 : 64;
     auto** names = static_cast<char**>(hostAllocate(sizeof(char*) * static_cast<std::size_t>(capacity)));
     if (!names) return false;
-    if (table.count) std::memcpy(names, table.names, sizeof(char*) * static_cast<std::size_t>(table.count));
+    auto* defined = static_cast<unsigned char*>(hostAllocate(static_cast<std::size_t>(capacity)));
+    if (!defined) {
+        hostRelease(names);
+        return false;
+    }
+    std::memset(defined, 0, static_cast<std::size_t>(capacity));
+    if (table.count) {
+        std::memcpy(names, table.names, sizeof(char*) * static_cast<std::size_t>(table.count));
+        std::memcpy(defined, table.defined, static_cast<std::size_t>(table.count));
+    }
     hostRelease(table.names);
+    hostRelease(table.defined);
     table.names = names;
+    table.defined = defined;
     table.capacity = capacity;
     return true;
 }
@@ -80,9 +91,17 @@ int32_t addPageName(PageNameTable& table, const char* name) {
     return table.count;
 }
 
+bool markPageDefined(PageNameTable& table, int32_t number) {
+    if (number < 1 || number > table.count) return true;
+    bool first = table.defined[number - 1] == 0;
+    table.defined[number - 1] = 1;
+    return first;
+}
+
 void clearPageNames(PageNameTable& table) {
     for (int32_t i = 0; i < table.count; ++i) hostRelease(table.names[i]);
     hostRelease(table.names);
+    hostRelease(table.defined);
     hostRelease(table.slots);
     table = PageNameTable{};
 }

@@ -9,6 +9,7 @@ namespace kestro {
 
 struct PageNameTable {
     char** names = nullptr;      // allocated copies
+    unsigned char* defined = nullptr;  // 1 once a page block of that name was written
     int32_t count = 0;
     int32_t capacity = 0;
     int32_t* slots = nullptr;    // open-addressing index: position + 1, 0 empty
@@ -24,6 +25,10 @@ int32_t findPageName(const PageNameTable& table, const char* name);
 // Position + 1 of the name, appending a copy when it is new; 0 when memory
 // for a new name runs out.
 int32_t addPageName(PageNameTable& table, const char* name);
+
+// Marks the page of that number as written. Returns false when it already
+// was: a second page of the same name must not repeat its label.
+bool markPageDefined(PageNameTable& table, int32_t number);
 
 // Frees every name and the index; the table is empty afterwards.
 void clearPageNames(PageNameTable& table);

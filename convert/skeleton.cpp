@@ -103,6 +103,15 @@ int translateEvent(ConversionState& state) {
     nextToken(reader);
     const char* name = reader.token;
     int32_t number = pageNumberOf(state, name);
+    if (number && !markPageDefined(*state.pages, number)) {
+        // A second page of an existing name would write its label twice and
+        // jump to itself; it gets a number of its own, which no name reaches
+        // (a token never holds a line feed). Jumps by name go to the first.
+        char unique[kLabelSize];
+        hostFormat(unique, sizeof unique, "%.100s\n%d", name, state.pages->count + 1);
+        number = pageNumberOf(state, unique);
+        markPageDefined(*state.pages, number);
+    }
     copyText(state.previousLabel, state.pageLabel[0] ? state.pageLabel : "STARTSCRIPT", kLabelSize);
     hostFormat(state.pageLabel, kLabelSize, "KESTRO%d", number);
     emit(state,

@@ -105,10 +105,12 @@ TEST_F(SkeletonTest, EndBeforeAnyPageAndUnfinishedPages) {
               "End\n");
 }
 
-TEST_F(SkeletonTest, PagesWithEqualNamesShareTheirNumber) {
+TEST_F(SkeletonTest, ASecondPageOfTheSameNameGetsItsOwnLabel) {
     ConversionResult result = convertText("V1\nEVENT Intro\nEND\nEVENT intro\nEND\n");
     std::string body = programBody(result.text);
-    EXPECT_NE(body.find("; BEGIN intro\nGosub(KESTRO1)\nGoto(KESTRO1)\nLabel(KESTRO1)\n"), std::string::npos) << body;
+    // The second page of a name gets a label of its own; jumps by the name
+    // reach the first.
+    EXPECT_NE(body.find("; BEGIN intro\nGosub(KESTRO2)\nGoto(KESTRO1)\nLabel(KESTRO2)\n"), std::string::npos) << body;
 }
 
 TEST_F(SkeletonTest, ManyPagesKeepTheirNumbers) {
@@ -119,7 +121,7 @@ TEST_F(SkeletonTest, ManyPagesKeepTheirNumbers) {
     ASSERT_TRUE(result.converted);
     std::string body = programBody(result.text);
     EXPECT_NE(body.find("; BEGIN P3000\nGosub(KESTRO3000)\nGoto(KESTRO2999)\n"), std::string::npos);
-    EXPECT_NE(body.find("; BEGIN p1500\nGosub(KESTRO1500)\nGoto(KESTRO3000)\n"), std::string::npos);
+    EXPECT_NE(body.find("; BEGIN p1500\nGosub(KESTRO3001)\nGoto(KESTRO3000)\n"), std::string::npos);
 }
 
 }  // namespace

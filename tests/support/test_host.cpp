@@ -15,6 +15,12 @@
 #include "plugin/host.h"
 #include "runtime/runtime_script.h"
 
+#ifdef KESTRO_CHECK_STRUCTURE
+#include <gtest/gtest.h>
+
+#include "tests/support/structural_check.h"
+#endif
+
 extern "C" int32_t InitPlugin(PluginInfo* info, const HostInterface* host, const char* path);
 extern "C" char* GetScript(const char* fileName);
 extern "C" void FreeScript(char* text);
@@ -31,6 +37,7 @@ void TestHost::reset() {
     allocations = opens = reads = writes = 0;
     requesters.clear();
     pictureSizes.clear();
+    checkStructure = true;
 }
 
 static const HostInterface& standard() { return *standardHostInterface(); }
@@ -216,6 +223,13 @@ ConversionResult convertFile(const std::string& path) {
     if (text) {
         result.text = text;
         FreeScript(text);
+#ifdef KESTRO_CHECK_STRUCTURE
+        // A broken script fails the test that made it, wherever it comes from.
+        if (testHost().checkStructure) {
+            std::string problems = describeStructureProblems(checkScriptStructure(result.text));
+            if (!problems.empty()) ADD_FAILURE() << "converted " << path << " is not sound:\n" << problems;
+        }
+#endif
     }
     result.requesters = testHost().requesters;
     return result;

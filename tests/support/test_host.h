@@ -33,6 +33,9 @@ struct TestHost {
     std::set<void*> openFiles;
     std::vector<std::string> tempFiles;   // every name handed out
     std::vector<std::string> requesters;  // "title: body"
+    // Every converted text goes through the structural check unless a test
+    // converts a deliberately incomplete script (cleared by reset).
+    bool checkStructure = true;
     // Picture sizes served without a file, by the name as the module asks.
     std::map<std::string, std::pair<int32_t, int32_t>> pictureSizes;
 
