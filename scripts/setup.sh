@@ -18,4 +18,8 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
-cmake --build build -j"$(nproc)"
+echo "Building into build/ (log: build/build.log)"
+if ! cmake --build build -j"$(nproc)" >build/build.log 2>&1; then
+    tail -n 40 build/build.log
+    exit 1
+fi
