@@ -17,13 +17,20 @@ static int textLength(const char* text) {
     return length;
 }
 
-// True when the open file holds "M.K." at the module signature offset; a
-// file too short to hold it is a sample.
-static bool holdsModuleSignature(HostFile* file) {
+enum class SoundKind { Sample, Module, Unreadable };
+
+// A module holds "M.K." at the signature offset; a file too short to hold it
+// is a sample. A file long enough whose bytes cannot be read is neither.
+static SoundKind soundKindOf(HostFile* file) {
     char signature[4] = {};
-    if (hostSeek(file, kModuleSignatureOffset, 0) != 0) return false;
-    if (hostRead(signature, sizeof signature, file) != sizeof signature) return false;
-    return signature[0] == 'M' && signature[1] == '.' && signature[2] == 'K' && signature[3] == '.';
+    if (hostSeek(file, kModuleSignatureOffset, 0) == 0 &&
+        hostRead(signature, sizeof signature, file) == sizeof signature) {
+        bool module = signature[0] == 'M' && signature[1] == '.' && signature[2] == 'K' && signature[3] == '.';
+        return module ? SoundKind::Module : SoundKind::Sample;
+    }
+    if (hostSeek(file, 0, 2) != 0) return SoundKind::Unreadable;
+    long size = hostTell(file);
+    return size >= 0 && size < kModuleSignatureOffset + 4 ? SoundKind::Sample : SoundKind::Unreadable;
 }
 
 // Options after the file, each a word and a number: delay, volume, loops,
@@ -67,8 +74,10 @@ static int playSound(ConversionState& state) {
     if (textLength(name) >= kFileNameSize) return kCannotRead;
     HostFile* file = openMediaFile(*state.options, name);
     if (!file) return kCannotRead;
-    bool module = holdsModuleSignature(file);
+    SoundKind kind = soundKindOf(file);
     hostClose(file);
+    if (kind == SoundKind::Unreadable) return kCannotRead;
+    bool module = kind == SoundKind::Module;
 
     char escaped[2 * kFileNameSize];
     escapeForString(escaped, name, sizeof escaped);

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "convert/options.h"
+#include "convert/page_names.h"
 #include "host/host_tables.h"
 #include "tests/support/iff_builder.h"
 #include "tests/support/structural_check.h"
@@ -19,12 +21,18 @@
 namespace kestro::test {
 namespace {
 
+// The real scripts, and the fuzzing seeds, which together use every command
+// and option.
 std::vector<std::string> corpusScripts() {
     std::vector<std::string> scripts;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(KESTRO_CORPUS_DIR)) {
-        if (entry.is_regular_file() && entry.path().extension() != ".md") scripts.push_back(entry.path().string());
+    for (const char* folder : {KESTRO_CORPUS_DIR, KESTRO_SOURCE_DIR "/tests/fuzz/seeds/conversion"}) {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() != ".md") found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        scripts.insert(scripts.end(), found.begin(), found.end());
     }
-    std::sort(scripts.begin(), scripts.end());
     return scripts;
 }
 
@@ -96,45 +104,66 @@ std::string placeMedia(const std::string& folder, const std::string& name, Assig
     return folder + "/volumes/" + volume + "/" + name.substr(colon + 1);
 }
 
-class CorpusTest : public ::testing::TestWithParam<std::string> {};
+// Stand-in media under the names a script uses, reached through assigns
+// and from the script's folder as working folder while it is converted.
+class StandInMedia {
+public:
+    explicit StandInMedia(const ScriptFacts& facts) : folder_(makeScratchFolder()) {
+        AssignList assigns;
+        for (const std::string& name : facts.pictures) writeFile(placeMedia(folder_, name, assigns), ilbmPicture(640, 480));
+        for (const std::string& name : facts.animations) {
+            IlbmLayout layout;
+            layout.width = 320;
+            layout.height = 256;
+            layout.colours = rampColours(32);
+            layout.body = std::string(64, '\0');
+            writeFile(placeMedia(folder_, name, assigns), animForm(layout));
+        }
+        for (const std::string& name : facts.sounds) {
+            bool module = name.find(".mod") != std::string::npos || name.find("mod.") != std::string::npos;
+            writeFile(placeMedia(folder_, name, assigns), module ? trackerModule() : soundSample());
+        }
+        saved_ = hostAssigns();
+        setHostAssigns(assigns);
+        if (!getcwd(previous_, sizeof previous_)) previous_[0] = '\0';
+        if (chdir(folder_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder_;
+        initModule(folder_);
+    }
+    ~StandInMedia() {
+        if (previous_[0] && chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
+        setHostAssigns(saved_);
+    }
+    StandInMedia(const StandInMedia&) = delete;
+    StandInMedia& operator=(const StandInMedia&) = delete;
+
+private:
+    std::string folder_;
+    AssignList saved_;
+    char previous_[4096] = {};
+};
+
+bool isScalaScript(const std::string& text) {
+    return text.size() >= 2 && text[0] == 'V' && isdigit(static_cast<unsigned char>(text[1]));
+}
+
+class CorpusTest : public ::testing::TestWithParam<std::string> {
+protected:
+    void SetUp() override {
+        testHost().reset();
+        resetModuleOptions();
+    }
+};
 
 TEST_P(CorpusTest, ConvertsIntoASoundScript) {
     std::string script = readFile(GetParam());
     ScriptFacts facts = factsOf(script);
-    std::string folder = makeScratchFolder();
-    AssignList assigns;
-    for (const std::string& name : facts.pictures) writeFile(placeMedia(folder, name, assigns), ilbmPicture(640, 480));
-    for (const std::string& name : facts.animations) {
-        IlbmLayout layout;
-        layout.width = 320;
-        layout.height = 256;
-        layout.colours = rampColours(32);
-        layout.body = std::string(64, '\0');
-        writeFile(placeMedia(folder, name, assigns), animForm(layout));
-    }
-    for (const std::string& name : facts.sounds) {
-        bool module = name.find(".mod") != std::string::npos || name.find("mod.") != std::string::npos;
-        writeFile(placeMedia(folder, name, assigns), module ? trackerModule() : soundSample());
-    }
-    AssignList saved = hostAssigns();
-    setHostAssigns(assigns);
-    char previous[4096];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(folder.c_str()), 0);
-
-    testHost().reset();
-    resetModuleOptions();
-    initModule(folder);
+    StandInMedia media(facts);
     ConversionResult result = convertFile(GetParam());
-
-    ASSERT_EQ(chdir(previous), 0);
-    setHostAssigns(saved);
     EXPECT_TRUE(result.requesters.empty()) << result.requesters[0];
     // Layout files of the same presentations start with "S" and are no
     // scripts; the host must be free to hand them to another importer.
-    bool isScript = script.size() >= 2 && script[0] == 'V' && isdigit(static_cast<unsigned char>(script[1]));
-    ASSERT_EQ(result.converted, isScript);
-    if (!isScript) return;
+    ASSERT_EQ(result.converted, isScalaScript(script));
+    if (!result.converted) return;
     EXPECT_EQ(describeStructureProblems(checkScriptStructure(result.text)), "");
 
     std::string body = programBody(result.text);
@@ -143,9 +172,48 @@ TEST_P(CorpusTest, ConvertsIntoASoundScript) {
         std::size_t end = body.find('\n', at + 1);
         begun.push_back(body.substr(at + 9, end - at - 9));
     }
-    std::vector<std::string> expected;
-    for (const std::string& page : facts.pages) expected.push_back(page);
-    EXPECT_EQ(begun, expected);
+    EXPECT_EQ(begun, facts.pages);
+}
+
+TEST_P(CorpusTest, SurvivesInjectedFailures) {
+    // The first 32 allocations, opens, reads and writes fail in turn, later
+    // ones at doubling distances: each run gives the exact text or one
+    // requester, and leaves nothing allocated, open or on disk.
+    std::string script = readFile(GetParam());
+    if (!isScalaScript(script)) return;
+    StandInMedia media(factsOf(script));
+    ConversionResult reference = convertFile(GetParam());
+    ASSERT_TRUE(reference.converted);
+    struct Kind {
+        int FailurePlan::*planned;
+        int TestHost::*counted;
+    } kinds[] = {{&FailurePlan::allocation, &TestHost::allocations},
+                 {&FailurePlan::open, &TestHost::opens},
+                 {&FailurePlan::read, &TestHost::reads},
+                 {&FailurePlan::write, &TestHost::writes}};
+    for (const Kind& kind : kinds) {
+        for (int n = 1;; n = n < 32 ? n + 1 : n * 2) {
+            // The current font outlives a conversion: start each run alike.
+            testHost().reset();
+            resetModuleOptions();
+            testHost().plan.*kind.planned = n;
+            ConversionResult result = convertFile(GetParam());
+            if (result.converted) {
+                ASSERT_EQ(result.text, reference.text) << "failure " << n;
+            } else {
+                ASSERT_EQ(result.requesters.size(), 1u) << "failure " << n;
+            }
+            ASSERT_TRUE(testHost().liveBlocks.empty()) << "failure " << n;
+            ASSERT_TRUE(testHost().openFiles.empty()) << "failure " << n;
+            ASSERT_EQ(pageNames().count, 0);
+            ASSERT_EQ(fontPaths().first, nullptr);
+            if (testHost().*kind.counted < n) break;
+        }
+    }
+    for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;
+    testHost().reset();
+    resetModuleOptions();
+    EXPECT_EQ(convertFile(GetParam()).text, reference.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(RealScripts, CorpusTest, ::testing::ValuesIn(corpusScripts()),
