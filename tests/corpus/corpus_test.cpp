@@ -27,6 +27,7 @@ std::vector<std::string> corpusScripts() {
     std::vector<std::string> scripts;
     for (const char* folder : {KESTRO_CORPUS_DIR, KESTRO_SOURCE_DIR "/tests/fuzz/seeds/conversion"}) {
         std::vector<std::string> found;
+        if (!std::filesystem::is_directory(folder)) continue;
         for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
             if (entry.is_regular_file() && entry.path().extension() != ".md") found.push_back(entry.path().string());
         }
