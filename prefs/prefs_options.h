@@ -51,7 +51,9 @@ extern const NumericKey kNumericKeys[kNumericKeyCount];
 
 inline constexpr const char* kSaveScriptKey = "Save script";
 inline constexpr const char* kPrefsFileName = "LIBS:Lumivesta/kestro.ini";
-inline constexpr std::size_t kLineBufferSize = 256;  // 255 characters and the NUL
+// As long as the module's own ini lines, so that a save path of the full
+// 255 characters, quoted and behind its key, survives being read back.
+inline constexpr std::size_t kLineBufferSize = 768;
 inline constexpr std::size_t kSavePathMax = 255;
 
 // kPrefsFileName resolved through the assigns (KESTRO_ASSIGNS, or LIBS: next

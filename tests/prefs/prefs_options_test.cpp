@@ -156,17 +156,20 @@ TEST_F(PrefsFileTest, DefaultTransitionPositions) {
 }
 
 TEST_F(PrefsFileTest, LongLinesAreCutAndTheirRestIsDropped) {
-    // 255 characters fit the buffer; what follows must not pass for a line.
-    std::string padding = "Comment " + std::string(247, 'x');
+    // A line fills the buffer; what follows must not pass for a line.
+    std::string padding = "Comment " + std::string(kLineBufferSize - 9, 'x');
     PrefsOptions options = load(padding + "Hide pointer=1\nLoop script=0\n");
     EXPECT_EQ(options.hidePointer, 0);
     EXPECT_EQ(options.loopScript, 0);
-    // A quoted path longer than the buffer keeps what the buffer holds.
+    // A quoted path is cut to the 255 characters of its field; one of the
+    // full length is read back whole.
     options = load("Save script=\"" + std::string(400, 'p') + "\"\nAccurate pause=0\n");
-    EXPECT_EQ(options.saveScript, std::string(kLineBufferSize - 1 - 13, 'p'));
+    EXPECT_EQ(options.saveScript, std::string(kSavePathMax, 'p'));
     EXPECT_EQ(options.accuratePause, 0);
+    options = load("Save script=\"" + std::string(kSavePathMax, 'q') + "\"\n");
+    EXPECT_EQ(options.saveScript, std::string(kSavePathMax, 'q'));
     // A key right at the end of a long line is not read from the cut text.
-    options = load(std::string(250, ' ') + "Loop script=0\n");
+    options = load(std::string(kLineBufferSize - 5, ' ') + "Loop script=0\n");
     EXPECT_EQ(options.loopScript, 1);
 }
 
