@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
 
 namespace kestro::test {
@@ -84,6 +85,15 @@ TEST_F(KestroCommandTest, AssignsAndExitStatuses) {
     CommandRun badPlugin = runKestro("--plugin " + folder + "/show.scala " + folder + "/show.scala", folder);
     EXPECT_EQ(badPlugin.status, 1);
     EXPECT_EQ(badPlugin.err.rfind("kestro: cannot load " + folder + "/show.scala", 0), 0u);
+}
+
+TEST_F(KestroCommandTest, TheBundledShowcaseConverts) {
+    std::string showcase = std::string(KESTRO_SOURCE_DIR) + "/examples/showcase";
+    CommandRun run = runKestro("--assign Showcase=" + showcase + " " + showcase + "/showcase.scala", folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(describeStructureProblems(checkScriptStructure(run.out)), "");
+    EXPECT_NE(run.out.find("\nGosub(PLAYANMDISK)\n"), std::string::npos);
 }
 
 }  // namespace
