@@ -62,21 +62,6 @@ static bool tokenNumber(const char* token, int32_t* value) {
     return true;
 }
 
-// A decimal number of seconds at the cursor, 0 (cursor kept) when none is
-// there. Held to a range whose milliseconds fit a 32-bit wait.
-static double readSeconds(TokenReader& reader) {
-    if (atLineEnd(reader)) return 0;
-    char* end = nullptr;
-    double seconds = hostTextToDouble(reader.cursor, &end);
-    if (!end || end == reader.cursor) return 0;
-    reader.cursor = end;
-    skipBlanks(reader);
-    if (!(seconds == seconds)) return 0;  // not a number
-    if (seconds > 2147483.0) return 2147483.0;
-    if (seconds < -2147483.0) return -2147483.0;
-    return seconds;
-}
-
 // ----------------------------------------------------------------------------
 // BOX, ELLIPSE, LINE
 
@@ -165,7 +150,8 @@ static BrushOptions readBrushOptions(ConversionState& state) {
         } else if (sameWord(word, "crop")) {
             emitCrop(state);
         } else if (sameWord(word, "pause")) {
-            double seconds = readSeconds(reader);
+            double seconds = 0;
+            readSeconds(reader, &seconds);
             if (state.options->emulatePausePage) emitPauseMilliseconds(state, seconds);
         } else {
             options.endsWithNumber = tokenNumber(word, &options.number);

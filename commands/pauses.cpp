@@ -11,11 +11,7 @@ namespace kestro {
 
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
-// Converts the decimal number at the cursor and moves past it and the blanks
-// after it, as the token reader does. Only text that starts like a number is
-// converted, so a page name such as Info or Nancy is not taken for infinity
-// or not-a-number. False (value 0, cursor kept) when there is no number.
-static bool readDecimal(TokenReader& reader, double* value) {
+bool readSeconds(TokenReader& reader, double* value) {
     *value = 0;
     const char* p = reader.cursor;
     if (*p == '-' || *p == '+') ++p;
@@ -76,7 +72,7 @@ static void translatePauseTarget(ConversionState& state) {
     // A bare PAUSE names no page; a jump to no page would stop the script.
     if (!nextToken(reader) || reader.token[0] == '\0') return;
     double seconds = 0;
-    readDecimal(reader, &seconds);
+    readSeconds(reader, &seconds);
     emitPageWait(state, seconds);
     reader.cursor = target.cursor;
     reader.lineNumber = target.lineNumber;
@@ -98,7 +94,7 @@ int translatePause(ConversionState& state) {
         return kOk;
     }
     double seconds = 0;
-    if (!readDecimal(*state.reader, &seconds)) {
+    if (!readSeconds(*state.reader, &seconds)) {
         translatePauseTarget(state);
     } else if (seconds == -1.0) {
         emitClickWait(state);
@@ -116,7 +112,7 @@ void readPauseOption(ConversionState& state) {
     nextToken(reader);
     if (!sameWord(reader.token, "pause") || !state.options->emulatePausePage) return;
     double seconds = 0;
-    readDecimal(reader, &seconds);
+    readSeconds(reader, &seconds);
     emitPauseMilliseconds(state, seconds);
 }
 

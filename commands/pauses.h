@@ -10,6 +10,12 @@ namespace kestro {
 
 int translatePause(ConversionState& state);
 
+// Converts the decimal number of seconds at the cursor and moves past it and
+// the blanks after it. Only text that starts like a number is converted (a
+// page name such as Info is no infinity). False, value 0 and cursor kept,
+// when there is none.
+bool readSeconds(TokenReader& reader, double* value);
+
 // Reads one token; when it is "pause", reads the seconds and writes the
 // object pause.
 void readPauseOption(ConversionState& state);

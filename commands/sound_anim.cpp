@@ -1,5 +1,7 @@
 #include "commands/sound_anim.h"
 
+#include <cstring>
+
 #include "media/iff_probe.h"
 #include "plugin/host.h"
 
@@ -8,14 +10,6 @@ namespace kestro {
 // 4-channel tracker modules carry their signature here.
 constexpr long kModuleSignatureOffset = 1080;
 
-// ----------------------------------------------------------------------------
-// Helpers
-
-static int textLength(const char* text) {
-    int length = 0;
-    while (text[length]) ++length;
-    return length;
-}
 
 enum class SoundKind { Sample, Module, Unreadable };
 
@@ -71,7 +65,7 @@ static void readPlayOptions(ConversionState& state) {
 static int playSound(ConversionState& state) {
     const char* name = state.reader->token;
     // A name too long to be written whole into the script cannot be loaded.
-    if (textLength(name) >= kFileNameSize) return kCannotRead;
+    if (std::strlen(name) >= static_cast<std::size_t>(kFileNameSize)) return kCannotRead;
     HostFile* file = openMediaFile(*state.options, name);
     if (!file) return kCannotRead;
     SoundKind kind = soundKindOf(file);

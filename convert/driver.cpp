@@ -75,7 +75,7 @@ static int runMainLoop(ConversionState& state) {
 }
 
 // Reads the finished output back into one host-allocated text.
-static char* readBackOutput(ConversionState& state) {
+static char* readBackOutput(ConversionState& state, std::size_t* length) {
     ScriptOutput& output = *state.output;
     output.readBack = hostOpen(output.tempName, "rb");
     if (!output.readBack) return failNaming(state, kCannotRead, output.tempName);
@@ -88,6 +88,7 @@ static char* readBackOutput(ConversionState& state) {
         hostRelease(text);
         return failNaming(state, kCannotRead, output.tempName);
     }
+    *length = static_cast<std::size_t>(size);
     return text;
 }
 
@@ -164,13 +165,10 @@ char* convertScript(const char* fileName) {
     output.file = nullptr;
     if (output.failed || !closed) return failNaming(state, kCannotWrite, output.tempName);
 
-    char* text = readBackOutput(state);
+    std::size_t length = 0;
+    char* text = readBackOutput(state, &length);
     if (!text) return nullptr;
-    if (state.options->saveScript[0]) {
-        std::size_t length = 0;
-        while (text[length]) ++length;
-        saveCopy(state.options->saveScript, text, length);
-    }
+    if (state.options->saveScript[0]) saveCopy(state.options->saveScript, text, length);
     finishConversion(state, kOk);
     return text;
 }
