@@ -1,72 +1,255 @@
-// Converts generated scripts of 500 to 4,000 pages through the real module
-// and prints pages and megabytes per second: the rates should stay flat as
-// the script grows, showing that time grows linearly with the pages.
+// How the kestro command compares with copying its output: for generated
+// scripts of 5,000 and 50,000 pages and for every script of the corpus, the
+// command converts into a file and cp copies that file, turn by turn in the
+// same process tree. Prints the medians, their ratio and the command's peak
+// memory (resident set, from wait4).
+//
+//   kestro_bench [--runs N] [--kestro PATH] [--corpus DIR] [--pages N,N,...]
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/amiga_path.h"
-#include "host/host_tables.h"
-#include "host/plugin_loader.h"
+#include "tests/support/stand_in_media.h"
 
 namespace {
 
+namespace fs = std::filesystem;
+
 // A page of the kind real presentations have: a background, styled text with
-// a wipe, a box, a button with a jump, and a pause.
+// a wipe, a box, a button with a jump, a variable, a condition and a pause.
 std::string generateScript(int pages) {
     std::string script = "V3\n";
     for (int page = 1; page <= pages; ++page) {
-        std::string name = "Page" + std::to_string(page);
+        std::string number = std::to_string(page);
         std::string next = "Page" + std::to_string(page % pages + 1);
-        script += "EVENT " + name + "\n";
+        script += "EVENT Page" + number + "\n";
         script += "  BLANK 640 480\n  PALETTE 000 FFF F80 00F\n  WIPE fade speed 5\n";
         script += "  FONT Helvetica.font 24\n  ATTRIBUTES shadow bold\n  STYLE 0 3 4\n  COLOR 1 2 3\n";
-        script += "  TEXTWIPE wipe east speed 4\n  TEXT 20 40 \"Title of page " + std::to_string(page) + "\"\n";
+        script += "  TEXTWIPE wipe east speed 4\n  TEXT 20 40 \"Title of page " + number + "\"\n";
+        script += "  TEXT 20 80 \"Second line of page " + number + "\"\n";
         script += "  BOX 10 100 300 200\n  MARK box 2\n";
         script += "  BUTTON position 10 300 200 340 goto \"" + next + "\"\n";
+        script += "  SET visits visits+1\n";
+        script += "  IF visits>=3&shown~=1 GOTO \"" + next + "\"\n";
         script += "  PAUSE -1\nEND\n";
     }
     return script;
 }
 
+struct Run {
+    double seconds = 0;
+    long peakKilobytes = 0;
+    bool succeeded = false;
+};
+
+// Runs a program to its end with standard output and error discarded.
+Run runProgram(const std::vector<std::string>& arguments, const std::string& folder) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    Run run;
+    auto start = std::chrono::steady_clock::now();
+    pid_t child = fork();
+    if (child == 0) {
+        int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, 1);
+        dup2(quiet, 2);
+        if (!folder.empty() && chdir(folder.c_str()) != 0) _exit(127);
+        execvp(argv[0], argv.data());
+        _exit(127);
+    }
+    if (child < 0) return run;
+    int status = 0;
+    rusage usage{};
+    if (wait4(child, &status, 0, &usage) != child) return run;
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    run.peakKilobytes = usage.ru_maxrss;
+    run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return run;
+}
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    std::size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+struct Measured {
+    std::string name;
+    double inputBytes = 0;
+    double outputBytes = 0;
+    double convertSeconds = 0;  // medians
+    double copySeconds = 0;
+    double peakBytes = 0;       // the largest of the runs
+    bool succeeded = true;
+    double ratio() const { return copySeconds > 0 ? convertSeconds / copySeconds : 0; }
+};
+
+struct Bench {
+    std::string kestro;
+    std::string scratch;
+    int runs = 7;
+};
+
+// Converts and copies turn by turn; the outputs are removed before every run
+// so that both write a new file.
+Measured measure(const Bench& bench, const std::string& name, const std::string& script,
+                 const std::vector<std::string>& extraArguments, const std::string& folder) {
+    Measured result;
+    result.name = name;
+    std::string output = bench.scratch + "/converted.lvs";
+    std::string copy = bench.scratch + "/copied.lvs";
+    std::vector<std::string> convert = {bench.kestro};
+    convert.insert(convert.end(), extraArguments.begin(), extraArguments.end());
+    for (const std::string& argument : {std::string("-o"), output, script}) convert.push_back(argument);
+    std::vector<double> convertTimes, copyTimes;
+    for (int run = 0; run < bench.runs; ++run) {
+        fs::remove(output);
+        Run converted = runProgram(convert, folder);
+        result.succeeded = result.succeeded && converted.succeeded;
+        convertTimes.push_back(converted.seconds);
+        result.peakBytes = std::max(result.peakBytes, 1024.0 * static_cast<double>(converted.peakKilobytes));
+        fs::remove(copy);
+        copyTimes.push_back(runProgram({"cp", output, copy}, "").seconds);
+    }
+    std::error_code ignored;
+    result.inputBytes = static_cast<double>(fs::file_size(script, ignored));
+    result.outputBytes = static_cast<double>(fs::file_size(output, ignored));
+    result.convertSeconds = median(convertTimes);
+    result.copySeconds = median(copyTimes);
+    return result;
+}
+
+void printHeading() {
+    std::printf("%-34s %8s %8s %11s %9s %6s %8s %10s\n", "script", "in MB", "out MB", "convert ms", "cp ms",
+                "ratio", "peak MB", "peak-out");
+}
+
+void printRow(const Measured& row) {
+    std::printf("%-34.34s %8.2f %8.2f %11.2f %9.2f %5.2fx %8.1f %8.1f MB%s\n", row.name.c_str(), row.inputBytes / 1e6,
+                row.outputBytes / 1e6, row.convertSeconds * 1e3, row.copySeconds * 1e3, row.ratio(),
+                row.peakBytes / 1048576.0, (row.peakBytes - row.outputBytes) / 1048576.0,
+                row.succeeded ? "" : "  FAILED");
+}
+
+std::string readWhole(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream content;
+    content << in.rdbuf();
+    return content.str();
+}
+
+// Every Scala script of the corpus, with stand-in media in a folder of its
+// own that is its working folder; volume names become --assign arguments.
+void measureCorpus(const Bench& bench, const std::string& corpus) {
+    if (!fs::is_directory(corpus)) {
+        std::printf("\ncorpus: %s not found, skipped\n", corpus.c_str());
+        return;
+    }
+    std::vector<std::string> scripts;
+    for (const auto& entry : fs::recursive_directory_iterator(corpus)) {
+        if (entry.is_regular_file() && kestro::test::isScalaScript(readWhole(entry.path().string()))) {
+            scripts.push_back(entry.path().string());
+        }
+    }
+    std::sort(scripts.begin(), scripts.end());
+    std::printf("\ncorpus: %zu scripts in %s\n", scripts.size(), corpus.c_str());
+    printHeading();
+    Measured total;
+    total.name = "whole corpus (sums)";
+    const Measured* worst = nullptr;
+    std::vector<Measured> rows;
+    rows.reserve(scripts.size());
+    for (std::size_t i = 0; i < scripts.size(); ++i) {
+        std::string media = bench.scratch + "/media" + std::to_string(i);
+        fs::create_directories(media);
+        kestro::AssignList assigns =
+            kestro::test::writeStandInMedia(media, kestro::test::factsOf(readWhole(scripts[i])));
+        std::vector<std::string> arguments;
+        for (const kestro::Assign& assign : assigns) {
+            arguments.push_back("--assign");
+            arguments.push_back(assign.name + "=" + assign.folder);
+        }
+        rows.push_back(measure(bench, fs::path(scripts[i]).filename().string(), scripts[i], arguments, media));
+        const Measured& row = rows.back();
+        printRow(row);
+        total.inputBytes += row.inputBytes;
+        total.outputBytes += row.outputBytes;
+        total.convertSeconds += row.convertSeconds;
+        total.copySeconds += row.copySeconds;
+        total.peakBytes = std::max(total.peakBytes, row.peakBytes);
+        total.succeeded = total.succeeded && row.succeeded;
+        if (!worst || row.ratio() > worst->ratio()) worst = &row;
+    }
+    total.outputBytes = std::max(total.outputBytes, 0.0);
+    std::printf("%-34s %8.2f %8.2f %11.2f %9.2f %5.2fx %8.1f (largest)\n", total.name.c_str(), total.inputBytes / 1e6,
+                total.outputBytes / 1e6, total.convertSeconds * 1e3, total.copySeconds * 1e3, total.ratio(),
+                total.peakBytes / 1048576.0);
+    if (worst) std::printf("worst corpus ratio: %.2fx (%s)\n", worst->ratio(), worst->name.c_str());
+}
+
+std::vector<int> pageCounts(const std::string& list) {
+    std::vector<int> counts;
+    std::stringstream items(list);
+    std::string item;
+    while (std::getline(items, item, ',')) {
+        if (!item.empty()) counts.push_back(std::atoi(item.c_str()));
+    }
+    return counts;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string folder = kestro::executableFolder();
-    std::string plugin = argc > 1 ? argv[1] : folder + "/../lib/Lumivesta/kestro.lvp";
-    kestro::setHostAssigns(kestro::defaultAssigns(folder));
-    kestro::LoadedPlugin loaded;
-    std::string error;
-    if (!kestro::loadPlugin(plugin, loaded, error) ||
-        !kestro::initPlugin(loaded, kestro::standardHostInterface(), plugin, error)) {
-        std::fprintf(stderr, "kestro_bench: %s\n", error.c_str());
-        return 1;
-    }
-    std::filesystem::path scratch = std::filesystem::temp_directory_path() / "kestro-bench.scala";
-    std::printf("%8s %10s %12s %12s %10s\n", "pages", "seconds", "pages/s", "MB out/s", "MB out");
-    for (int pages : {500, 1000, 2000, 4000}) {
-        std::ofstream(scratch, std::ios::binary) << generateScript(pages);
-        double best = 1e9;
-        std::size_t outputBytes = 0;
-        for (int run = 0; run < 3; ++run) {
-            auto start = std::chrono::steady_clock::now();
-            char* text = loaded.getScript(scratch.c_str());
-            double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            if (!text) {
-                std::fprintf(stderr, "kestro_bench: conversion failed\n");
-                return 1;
-            }
-            outputBytes = std::strlen(text);
-            loaded.freeScript(text);
-            if (seconds < best) best = seconds;
+    Bench bench;
+    bench.kestro = kestro::executableFolder() + "/kestro";
+    std::string corpus = KESTRO_CORPUS_DIR;
+    std::vector<int> pages = {5000, 50000};
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string option = argv[i];
+        if (option == "--runs") {
+            bench.runs = std::max(1, std::atoi(argv[i + 1]));
+        } else if (option == "--kestro") {
+            bench.kestro = argv[i + 1];
+        } else if (option == "--corpus") {
+            corpus = argv[i + 1];
+        } else if (option == "--pages") {
+            pages = pageCounts(argv[i + 1]);
+        } else {
+            std::fprintf(stderr, "kestro_bench: unknown option %s\n", option.c_str());
+            return 2;
         }
-        double megabytes = static_cast<double>(outputBytes) / 1e6;
-        std::printf("%8d %10.4f %12.0f %12.1f %10.2f\n", pages, best, pages / best, megabytes / best, megabytes);
     }
-    std::filesystem::remove(scratch);
-    kestro::unloadPlugin(loaded);
-    return 0;
+    char pattern[] = "/tmp/kestro-bench-XXXXXX";
+    if (!mkdtemp(pattern)) return 1;
+    bench.scratch = pattern;
+
+    std::printf("kestro %s against cp, median of %d runs each\n\n", bench.kestro.c_str(), bench.runs);
+    printHeading();
+    bool succeeded = true;
+    for (int count : pages) {
+        std::string script = bench.scratch + "/generated.scala";
+        std::ofstream(script, std::ios::binary) << generateScript(count);
+        Measured row = measure(bench, "generated " + std::to_string(count) + " pages", script, {}, "");
+        printRow(row);
+        succeeded = succeeded && row.succeeded;
+    }
+    measureCorpus(bench, corpus);
+    std::error_code ignored;
+    fs::remove_all(bench.scratch, ignored);
+    return succeeded ? 0 : 1;
 }

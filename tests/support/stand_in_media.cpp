@@ -1,0 +1,104 @@
+#include "tests/support/stand_in_media.h"
+
+#include <cctype>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/support/iff_builder.h"
+
+namespace kestro::test {
+
+// The words of a line: quoted strings (without their quotes) or bare words.
+static std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        if (at >= line.size()) break;
+        std::string word;
+        if (line[at] == '"') {
+            std::size_t end = line.find('"', at + 1);
+            if (end == std::string::npos) end = line.size();
+            word = line.substr(at + 1, end - at - 1);
+            at = end + 1;
+        } else {
+            std::size_t end = line.find_first_of(" \t", at);
+            if (end == std::string::npos) end = line.size();
+            word = line.substr(at, end - at);
+            at = end;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+static std::string upper(std::string word) {
+    for (char& c : word) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return word;
+}
+
+ScriptFacts factsOf(const std::string& text) {
+    ScriptFacts facts;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words = wordsOf(line);
+        if (words.empty()) continue;
+        std::string command = upper(words[0]);
+        if (command == "EVENT") facts.pages.push_back(words.size() > 1 ? words[1] : "");
+        if (words.size() < 2) continue;
+        if (command == "PICTURE") facts.pictures.insert(words[1]);
+        if (command == "ANIM") facts.animations.insert(words[1]);
+        if (command == "SOUND") {
+            std::string sub = upper(words[1]);
+            if (sub == "PLAY" && words.size() > 2) facts.sounds.insert(words[2]);
+            if (sub != "PLAY" && sub != "STOP" && sub != "WAIT" && sub != "VOLUME") facts.sounds.insert(words[1]);
+        }
+    }
+    return facts;
+}
+
+// Where a script's media name lands; volume names become assigns to
+// sub-folders of folder.
+static std::string placeMedia(const std::string& folder, const std::string& name, AssignList& assigns) {
+    std::size_t colon = name.find(':');
+    if (colon == std::string::npos) return folder + "/" + name;
+    // Volume names are compared without regard to case: one folder each.
+    std::string volume = name.substr(0, colon);
+    for (char& c : volume) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    addAssigns(assigns, volume + "=" + folder + "/volumes/" + volume);
+    return folder + "/volumes/" + volume + "/" + name.substr(colon + 1);
+}
+
+static void writeMedium(const std::string& path, const std::string& content) {
+    std::filesystem::path file(path);
+    std::error_code ignored;
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path(), ignored);
+    std::ofstream(path, std::ios::binary) << content;
+}
+
+AssignList writeStandInMedia(const std::string& folder, const ScriptFacts& facts) {
+    AssignList assigns;
+    for (const std::string& name : facts.pictures) writeMedium(placeMedia(folder, name, assigns), ilbmPicture(640, 480));
+    for (const std::string& name : facts.animations) {
+        IlbmLayout layout;
+        layout.width = 320;
+        layout.height = 256;
+        layout.colours = rampColours(32);
+        layout.body = std::string(64, '\0');
+        writeMedium(placeMedia(folder, name, assigns), animForm(layout));
+    }
+    for (const std::string& name : facts.sounds) {
+        bool module = name.find(".mod") != std::string::npos || name.find("mod.") != std::string::npos;
+        writeMedium(placeMedia(folder, name, assigns), module ? trackerModule() : soundSample());
+    }
+    return assigns;
+}
+
+bool isScalaScript(const std::string& text) {
+    return text.size() >= 2 && text[0] == 'V' && isdigit(static_cast<unsigned char>(text[1]));
+}
+
+}  // namespace kestro::test
