@@ -54,38 +54,47 @@ const char* appendVariable(TextBuilder& builder, const char* p) {
     return end;
 }
 
-// Scala operators and their host forms, longer forms before their prefixes.
-// The exclusive-or forms get no blanks of their own.
+// Scala operators and their host forms. The exclusive-or forms get no
+// blanks of their own.
 struct OperatorForm {
     const char* scala;
     const char* host;
 };
-constexpr OperatorForm kOperators[] = {
-    {"**", "^"},      // power
-    {"*", "*"},
-    {"%", "\\"},      // integer division
-    {"//", "%"},      // remainder
-    {"/", "/"},
-    {"~==", "<>"},
-    {"~=", "<>"},
-    {"~<", ">="},
-    {"~>", "<="},
-    {"~", " Not "},
-    {"==", "="},
-    {"=", "="},
-    {"&&", "Or"},     // exclusive or
-    {"&", " And "},
-    {"^", "Or"},      // exclusive or
-    {"|", " Or "},
-};
+constexpr OperatorForm kPower = {"**", "^"};
+constexpr OperatorForm kTimes = {"*", "*"};
+constexpr OperatorForm kIntegerDivision = {"%", "\\"};
+constexpr OperatorForm kRemainder = {"//", "%"};
+constexpr OperatorForm kDivision = {"/", "/"};
+constexpr OperatorForm kNotEqualTwice = {"~==", "<>"};
+constexpr OperatorForm kNotEqual = {"~=", "<>"};
+constexpr OperatorForm kNotLess = {"~<", ">="};
+constexpr OperatorForm kNotGreater = {"~>", "<="};
+constexpr OperatorForm kNot = {"~", " Not "};
+constexpr OperatorForm kEqualTwice = {"==", "="};
+constexpr OperatorForm kEqual = {"=", "="};
+constexpr OperatorForm kExclusiveOrTwice = {"&&", "Or"};
+constexpr OperatorForm kAnd = {"&", " And "};
+constexpr OperatorForm kExclusiveOr = {"^", "Or"};
+constexpr OperatorForm kOr = {"|", " Or "};
 
-// The operator that starts at p, or nullptr.
+// The operator that starts at p, or nullptr: chosen by its first character,
+// a longer form before its prefix.
 const OperatorForm* operatorAt(const char* p) {
-    for (const OperatorForm& form : kOperators) {
-        std::size_t length = std::strlen(form.scala);
-        if (std::strncmp(p, form.scala, length) == 0) return &form;
+    switch (p[0]) {
+        case '*': return p[1] == '*' ? &kPower : &kTimes;
+        case '%': return &kIntegerDivision;
+        case '/': return p[1] == '/' ? &kRemainder : &kDivision;
+        case '~':
+            if (p[1] == '=') return p[2] == '=' ? &kNotEqualTwice : &kNotEqual;
+            if (p[1] == '<') return &kNotLess;
+            if (p[1] == '>') return &kNotGreater;
+            return &kNot;
+        case '=': return p[1] == '=' ? &kEqualTwice : &kEqual;
+        case '&': return p[1] == '&' ? &kExclusiveOrTwice : &kAnd;
+        case '^': return &kExclusiveOr;
+        case '|': return &kOr;
+        default: return nullptr;
     }
-    return nullptr;
 }
 
 // Reads the condition token and rewrites it into `into`; false when the line

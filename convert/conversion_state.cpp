@@ -34,11 +34,8 @@ void releaseBrushList(BrushList& list) {
 
 void copyText(char* into, const char* from, int size) {
     if (size <= 0) return;
-    int length = 0;
-    while (length < size - 1 && from[length]) {
-        into[length] = from[length];
-        ++length;
-    }
+    std::size_t length = strnlen(from, static_cast<std::size_t>(size - 1));
+    std::memmove(into, from, length);
     into[length] = '\0';
 }
 

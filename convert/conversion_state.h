@@ -19,7 +19,8 @@ enum ErrorCode : uint32_t {
     kCannotRead = 2,        // "Cannot open file %s for reading!"
     kCannotLoadPicture = 3, // "Cannot load picture %s !"
     kCannotLoadAnim = 4,    // "Cannot load animation %s !"
-    kCannotWrite = 5,       // "Cannot open file %s for writing!"
+    kCannotWrite = 5,       // "Cannot open file %s for writing!" (kept in the message table; the
+                            // converted text grows in memory, so nothing raises it)
     kOutOfMemory = 6,       // "Out of memory!"
 };
 

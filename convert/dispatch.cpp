@@ -1,5 +1,6 @@
 #include "convert/dispatch.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "commands/attributes.h"
@@ -15,7 +16,7 @@
 
 namespace kestro {
 
-const CommandEntry kCommandTable[] = {
+constexpr CommandEntry kCommandTable[] = {
     {"ANIM", Gate::Definition, translateAnim},
     {"ATTRIBUTES", Gate::Definition, translateAttributes},
     {"BLANK", Gate::Definition, translateBlank},
@@ -58,9 +59,63 @@ const CommandEntry kCommandTable[] = {
     {nullptr, Gate::Both, nullptr},
 };
 
+// ----------------------------------------------------------------------------
+// Look-up
+
+constexpr int kCommandCount = static_cast<int>(sizeof kCommandTable / sizeof kCommandTable[0]) - 1;
+
+constexpr int keywordLength(const char* keyword) {
+    int length = 0;
+    while (keyword[length]) ++length;
+    return length;
+}
+
+constexpr int longestKeyword() {
+    int longest = 0;
+    for (int i = 0; i < kCommandCount; ++i) {
+        int length = keywordLength(kCommandTable[i].keyword);
+        if (length > longest) longest = length;
+    }
+    return longest;
+}
+
+constexpr int kLongestKeyword = longestKeyword();
+
+// The keywords by length and first letter: head holds the first entry of
+// each pair, next the following entry of the same pair (-1: none). A word is
+// compared with one or two keywords, not with the whole table.
+struct CommandIndex {
+    int8_t head[kLongestKeyword + 1][26];
+    int8_t next[kCommandCount];
+};
+
+constexpr CommandIndex buildCommandIndex() {
+    CommandIndex index{};
+    for (auto& row : index.head) {
+        for (int8_t& entry : row) entry = -1;
+    }
+    for (int i = kCommandCount - 1; i >= 0; --i) {
+        const char* keyword = kCommandTable[i].keyword;
+        int8_t& head = index.head[keywordLength(keyword)][keyword[0] - 'A'];
+        index.next[i] = head;
+        head = static_cast<int8_t>(i);
+    }
+    return index;
+}
+
+constexpr CommandIndex kCommandIndex = buildCommandIndex();
+
 const CommandEntry* findCommand(const char* word) {
-    for (const CommandEntry* entry = kCommandTable; entry->keyword; ++entry) {
-        if (std::strcmp(entry->keyword, word) == 0) return entry;
+    int length = 0;
+    while (word[length]) {
+        if (++length > kLongestKeyword) return nullptr;
+    }
+    unsigned letter = static_cast<unsigned char>(word[0]) - unsigned{'A'};
+    if (letter >= 26) return nullptr;
+    for (int i = kCommandIndex.head[length][letter]; i >= 0; i = kCommandIndex.next[i]) {
+        if (std::memcmp(kCommandTable[i].keyword, word, static_cast<std::size_t>(length)) == 0) {
+            return &kCommandTable[i];
+        }
     }
     return nullptr;
 }

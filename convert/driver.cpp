@@ -1,5 +1,7 @@
 #include "convert/driver.h"
 
+#include <cstring>
+
 #include "convert/conversion_state.h"
 #include "convert/dispatch.h"
 #include "convert/skeleton.h"
@@ -52,8 +54,22 @@ static uint32_t loadScriptText(ConversionState& state, HostFile* file) {
     return kOk;
 }
 
+// A page is read again from its own start only, so the text before the
+// current page is never read again: each time another megabyte of it lies
+// behind, the host may take its memory back.
+constexpr std::size_t kForgetStep = std::size_t{1} << 20;
+
+static void forgetPassedText(ConversionState& state, std::size_t* forgotten) {
+    if (!state.pageStarted) return;
+    auto passed = static_cast<std::size_t>(state.pageStart.cursor - state.scriptText);
+    if (passed - *forgotten < kForgetStep) return;
+    hostForget(state.scriptText, passed);
+    *forgotten = passed;
+}
+
 static int runMainLoop(ConversionState& state) {
     TokenReader& reader = *state.reader;
+    std::size_t forgotten = 0;
     for (;;) {
         char c = *reader.cursor;
         if (c == '\0') return kOk;
@@ -71,25 +87,8 @@ static int runMainLoop(ConversionState& state) {
         int code = dispatchCommand(state, state.command);
         if (code != kOk) return code;
         skipRestOfLine(reader);
+        forgetPassedText(state, &forgotten);
     }
-}
-
-// Reads the finished output back into one host-allocated text.
-static char* readBackOutput(ConversionState& state, std::size_t* length) {
-    ScriptOutput& output = *state.output;
-    output.readBack = hostOpen(output.tempName, "rb");
-    if (!output.readBack) return failNaming(state, kCannotRead, output.tempName);
-    long size = fileSize(output.readBack);
-    if (size < 0) return failNaming(state, kCannotRead, output.tempName);
-    auto* text = static_cast<char*>(hostAllocate(static_cast<std::size_t>(size) + 1));
-    if (!text) return fail(state, kOutOfMemory);
-    text[size] = '\0';
-    if (hostRead(text, static_cast<std::size_t>(size), output.readBack) != static_cast<std::size_t>(size)) {
-        hostRelease(text);
-        return failNaming(state, kCannotRead, output.tempName);
-    }
-    *length = static_cast<std::size_t>(size);
-    return text;
 }
 
 // Saves a copy of the converted text; a failure only shows a requester.
@@ -143,33 +142,22 @@ char* convertScript(const char* fileName) {
     if (loaded != kOk) return failNaming(state, loaded, state.scriptPath);
     startReading(reader, state.scriptText);
 
-    ScriptOutput& output = *state.output;
-    if (!hostMakeTempName(output.tempName, sizeof output.tempName)) {
-        output.tempName[0] = '\0';
-        return failNaming(state, kCannotWrite, "T:");
-    }
-    output.file = hostOpen(output.tempName, "wb");
-    if (!output.file) {
-        return failNaming(state, kCannotWrite, output.tempName);
-    }
+    if (!startOutput(*state.output)) return fail(state, kOutOfMemory);
 
     readOptions(*state.options, fontPaths());
     emitScriptHeader(state, fontPaths());
     int code = runMainLoop(state);
     if (code != kOk) return fail(state, static_cast<uint32_t>(code));
-    emitScriptEnd(state);
-
     hostRelease(state.scriptText);
     state.scriptText = nullptr;
-    bool closed = hostClose(output.file) == 0;
-    output.file = nullptr;
-    if (output.failed || !closed) return failNaming(state, kCannotWrite, output.tempName);
+    emitScriptEnd(state);
 
     std::size_t length = 0;
-    char* text = readBackOutput(state, &length);
-    if (!text) return nullptr;
+    char* text = takeOutputText(*state.output, &length);
+    if (!text) return fail(state, kOutOfMemory);
     if (state.options->saveScript[0]) saveCopy(state.options->saveScript, text, length);
     finishConversion(state, kOk);
+    hostTellResultLength(text, length);
     return text;
 }
 

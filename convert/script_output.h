@@ -1,27 +1,41 @@
-// The converted script under construction: a temporary file that every
+// The converted script under construction: a text in host memory that every
 // translator appends to through one formatted-append primitive. A failed
-// write is remembered and reported once, when the conversion finishes.
+// growth is remembered and reported once, when the conversion finishes.
 #ifndef KESTRO_CONVERT_SCRIPT_OUTPUT_H
 #define KESTRO_CONVERT_SCRIPT_OUTPUT_H
 
-#include "plugin/plugin_abi.h"
+#include <cstddef>
 
 namespace kestro {
 
 struct ScriptOutput {
-    HostFile* file = nullptr;      // open for writing while the script is made
-    HostFile* readBack = nullptr;  // open while the finished text is read back
-    bool failed = false;           // sticky: some write did not reach the file
-    char tempName[1024] = {};      // the temporary file's name
+    char* text = nullptr;       // host memory, one byte kept for the terminator
+    std::size_t length = 0;     // bytes written
+    std::size_t capacity = 0;   // bytes allocated
+    bool failed = false;        // sticky: some append found no memory
 };
 
 // The process-wide output of the running conversion.
 ScriptOutput& scriptOutput();
 
+// Starts an empty text. False when there is no memory for it.
+bool startOutput(ScriptOutput& output);
+
+// Hands the finished text over, terminated, and leaves the output empty.
+// Null (the text released) when an append failed.
+char* takeOutputText(ScriptOutput& output, std::size_t* length);
+
+// Releases the text of an unfinished output and leaves it empty.
+void releaseOutput(ScriptOutput& output);
+
 struct ConversionState;
 
-// Appends formatted text (printf formats) to the output.
+// Appends formatted text (printf formats; %d, %s, %x and %% are formatted
+// in the module, a format with other directives by the host).
 void emit(ConversionState& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// Appends length bytes of text as they are.
+void emitText(ConversionState& state, const char* text, std::size_t length);
 
 }  // namespace kestro
 

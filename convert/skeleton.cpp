@@ -211,7 +211,7 @@ int translateEnd(ConversionState& state) {
 
 void emitScriptEnd(ConversionState& state) {
     emit(state, state.options->loopScript ? "Goto(STARTSCRIPT)\n" : "End\n");
-    emit(state, "%s", kRuntimeScript);
+    emitText(state, kRuntimeScript, kRuntimeScriptLength);
     emit(state, "%%DISPLAYSIZE()  = %d / %d\n", state.displayWidth, state.displayHeight);
 }
 

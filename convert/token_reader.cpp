@@ -1,9 +1,15 @@
 #include "convert/token_reader.h"
 
+#include <cstddef>
+#include <cstring>
+
 namespace kestro {
 
 static bool isBlank(char c) { return c == ' ' || c == '\t'; }
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// ----------------------------------------------------------------------------
+// Reading
 
 void startReading(TokenReader& reader, const char* text) {
     reader.text = text;
@@ -43,6 +49,27 @@ static const char* readEscape(TokenReader& reader, const char* p, char* stored, 
     return p + 1;
 }
 
+// True for the bytes that end a plain run of a token: the end of the text
+// or line, a backslash, and a blank, tab or double quote (which of the last
+// three end the token is the caller's business).
+static bool endsRun(char c) {
+    switch (c) {
+        case '\0': case '\n': case '\\': case ' ': case '\t': case '"': return true;
+        default: return false;
+    }
+}
+
+// Appends a run of plain characters, cut to the buffer.
+static void storeRun(char* out, int* length, const char* from, const char* to) {
+    int room = kTokenSize - 1 - *length;
+    int count = static_cast<int>(to - from);
+    if (count > room) count = room;
+    if (count > 0) {
+        std::memcpy(out + *length, from, static_cast<std::size_t>(count));
+        *length += count;
+    }
+}
+
 bool nextToken(TokenReader& reader) {
     char* out = reader.token;
     int length = 0;
@@ -65,6 +92,9 @@ bool nextToken(TokenReader& reader) {
         }
     }
     for (;;) {
+        const char* run = p;
+        while (!endsRun(*p)) ++p;
+        storeRun(out, &length, run, p);
         char c = *p;
         if (c == '\0' || c == '\n') break;
         if (quoted && c == '"') {
@@ -77,7 +107,7 @@ bool nextToken(TokenReader& reader) {
         if (c == '\\') {
             p = readEscape(reader, p, &stored, &hasStored);
         } else {
-            ++p;
+            ++p;  // a blank inside quotes, or a quote inside a plain word
         }
         // A token longer than the buffer is cut; the rest is read and dropped.
         if (hasStored && length < kTokenSize - 1) out[length++] = stored;
@@ -103,10 +133,14 @@ bool readNumber(TokenReader& reader, int32_t* value) {
     }
     // Like strtol: blanks and one sign may lead; no digits gives 0. The
     // conversion stays on this line and saturates instead of overflowing.
+    // The cursor moves over the digits at its own place only.
     const char* p = reader.cursor;
-    while (isBlank(*p)) ++p;
     bool minus = false;
-    if (*p == '+' || *p == '-') minus = *p++ == '-';
+    if (!isDigit(*p)) {
+        while (isBlank(*p)) ++p;
+        if (*p == '+' || *p == '-') minus = *p++ == '-';
+    }
+    const char* digits = p;
     int64_t number = 0;
     while (isDigit(*p)) {
         if (number < 0x80000000LL) number = number * 10 + (*p - '0');
@@ -117,7 +151,11 @@ bool readNumber(TokenReader& reader, int32_t* value) {
     if (number < -0x80000000LL) number = -0x80000000LL;
     if (negate) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
-    while (isDigit(*reader.cursor)) ++reader.cursor;
+    if (digits == reader.cursor) {
+        reader.cursor = p;
+    } else {
+        while (isDigit(*reader.cursor)) ++reader.cursor;
+    }
     skipBlanks(reader);
     *value = static_cast<int32_t>(number);
     return true;
@@ -134,20 +172,20 @@ int readNumberList(TokenReader& reader, int32_t* values, int capacity) {
 }
 
 void readCommandWord(TokenReader& reader, char* word) {
-    int length = 0;
-    const char* p = reader.cursor;
-    while (*p != '\0' && *p != '\n' && !isBlank(*p)) {
-        char c = *p++;
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-        if (length < kCommandWordSize - 1) word[length++] = c;
+    const char* start = reader.cursor;
+    const char* p = start;
+    while (*p != '\0' && *p != '\n' && !isBlank(*p)) ++p;
+    std::size_t length = static_cast<std::size_t>(p - start);
+    if (length > kCommandWordSize - 1) length = kCommandWordSize - 1;
+    for (std::size_t i = 0; i < length; ++i) {
+        char c = start[i];
+        word[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     word[length] = '\0';
     reader.cursor = p;
     skipBlanks(reader);
 }
 
-void skipRestOfLine(TokenReader& reader) {
-    while (*reader.cursor != '\n' && *reader.cursor != '\0') ++reader.cursor;
-}
+void skipRestOfLine(TokenReader& reader) { reader.cursor = strchrnul(reader.cursor, '\n'); }
 
 }  // namespace kestro

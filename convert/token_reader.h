@@ -3,6 +3,7 @@
 #ifndef KESTRO_CONVERT_TOKEN_READER_H
 #define KESTRO_CONVERT_TOKEN_READER_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kestro {

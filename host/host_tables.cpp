@@ -3,10 +3,13 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstring>
 #include <string>
+
+#include "host/large_blocks.h"
 
 namespace kestro {
 
@@ -20,8 +23,10 @@ static std::string resolved(const char* name) { return resolveAmigaPath(gAssigns
 // ----------------------------------------------------------------------------
 // Runtime group
 
-static void* allocate(size_t size) { return malloc(size ? size : 1); }
-static void release(void* block) { free(block); }
+// Large blocks (the converted text, a big script) get huge pages and grow
+// without copying.
+static void* allocate(size_t size) { return allocateBlock(size); }
+static void release(void* block) { releaseBlock(block); }
 
 static HostFile* openFile(const char* name, const char* mode) {
     return reinterpret_cast<HostFile*>(fopen(resolved(name).c_str(), mode));
@@ -121,9 +126,21 @@ static void resultLength(const char* text, size_t length) {
     gResultText = text;
     gResultLength = length;
 }
-static void* reallocate(void* block, size_t size) { return realloc(block, size ? size : 1); }
+static void* reallocate(void* block, size_t size) { return reallocateBlock(block, size); }
+static int renameFile(const char* from, const char* to) {
+    return rename(resolved(from).c_str(), resolved(to).c_str());
+}
+static int sameFile(const char* a, const char* b) {
+    struct stat first {};
+    struct stat second {};
+    if (stat(resolved(a).c_str(), &first) != 0 || stat(resolved(b).c_str(), &second) != 0) return 0;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+static void forget(void* block, size_t length) { forgetBlockStart(block, length); }
 
-static HostExtensions gExtensions = {sizeof(HostExtensions), 0, report, resultLength, reallocate};
+static HostExtensions gExtensions = {
+    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget,
+};
 
 void setHostReportSink(ReportSink sink) { gReportSink = sink; }
 void setHostFlags(uint32_t flags) { gExtensions.flags = flags; }

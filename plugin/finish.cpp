@@ -53,19 +53,12 @@ void composeErrorBody(char* body, uint32_t code, const char* argument, int32_t l
 }
 
 void finishConversion(ConversionState& state, uint32_t code) {
-    ScriptOutput& output = *state.output;
-    if (output.file) hostClose(output.file);
-    if (output.readBack) hostClose(output.readBack);
-    output.file = nullptr;
-    output.readBack = nullptr;
+    releaseOutput(*state.output);
     clearPageNames(*state.pages);
     clearFontPaths(fontPaths());
     hostRelease(state.scriptText);
     state.scriptText = nullptr;
     releaseBrushList(state.undoList);
-    if (output.tempName[0]) hostDeleteFile(output.tempName);
-    output.tempName[0] = '\0';
-    output.failed = false;
     if (code == kOk) return;
     // A host with a message channel hears the failure with its line and file
     // first; the requester follows as always.

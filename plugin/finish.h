@@ -13,8 +13,8 @@ namespace kestro {
 constexpr int kMessageSize = 256;
 constexpr int kSuffixSize = 64;
 
-// Closes the output, frees the page names, font paths, script text and undo
-// list, deletes the temporary file, and shows the message of a non-zero code.
+// Frees the unfinished output, the page names, font paths, script text and
+// undo list, and shows the message of a non-zero code.
 void finishConversion(ConversionState& state, uint32_t code);
 
 // The requester body of a code: message, line feed, and the line/command

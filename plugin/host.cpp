@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "plugin/text_format.h"
+
 namespace kestro {
 
 static const HostInterface* gHost = nullptr;
@@ -31,20 +33,45 @@ int hostFormatToFileV(HostFile* file, const char* format, va_list args) {
     return gHost->runtime->formatToFile(file, format, args);
 }
 
+int hostFormatV(char* into, std::size_t size, const char* format, va_list args) {
+    return gHost->runtime->formatToBuffer(into, size, format, args);
+}
+
+namespace {
+// Keeps what fits of the pieces and counts them all, as vsnprintf does.
+struct BoundedSink {
+    char* into;
+    std::size_t size;
+    std::size_t length = 0;
+    void append(const char* from, std::size_t count) {
+        if (length + 1 < size) {
+            std::size_t room = size - 1 - length;
+            std::memcpy(into + length, from, count < room ? count : room);
+        }
+        length += count;
+    }
+};
+}  // namespace
+
 int hostFormat(char* into, std::size_t size, const char* format, ...) {
     va_list args;
     va_start(args, format);
-    int result = gHost->runtime->formatToBuffer(into, size, format, args);
+    va_list again;
+    va_copy(again, args);
+    BoundedSink sink{into, size};
+    int result = 0;
+    if (formatPieces(sink, format, args)) {
+        if (size > 0) into[sink.length < size ? sink.length : size - 1] = '\0';
+        result = static_cast<int>(sink.length);
+    } else {
+        result = hostFormatV(into, size, format, again);
+    }
+    va_end(again);
     va_end(args);
-
     return result;
 }
 
 double hostTextToDouble(const char* text, char** end) { return gHost->runtime->textToDouble(text, end); }
-bool sameWord(const char* a, const char* b) { return gHost->runtime->compareNoCase(a, b) == 0; }
-bool samePrefix(const char* a, const char* b, std::size_t n) {
-    return gHost->runtime->compareNoCaseN(a, b, n) == 0;
-}
 
 int hostDeleteFile(const char* name) { return gHost->fileSystem->deleteFile(name); }
 bool hostMakeTempName(char* into, std::size_t size) { return gHost->fileSystem->makeTempName(into, size) != 0; }
@@ -100,6 +127,27 @@ void* hostReallocate(void* block, std::size_t oldSize, std::size_t newSize) {
     if (block) std::memcpy(grown, block, oldSize < newSize ? oldSize : newSize);
     hostRelease(block);
     return grown;
+}
+
+bool hostCanRename() {
+    const HostExtensions* group = extensions();
+    return KESTRO_OFFERS(group, renameFile);
+}
+
+bool hostRenameFile(const char* from, const char* to) {
+    const HostExtensions* group = extensions();
+    return KESTRO_OFFERS(group, renameFile) && group->renameFile(from, to) == 0;
+}
+
+bool hostSameFile(const char* a, const char* b) {
+    const HostExtensions* group = extensions();
+    if (KESTRO_OFFERS(group, sameFile)) return group->sameFile(a, b) != 0;
+    return std::strcmp(a, b) == 0;
+}
+
+void hostForget(void* block, std::size_t length) {
+    const HostExtensions* group = extensions();
+    if (KESTRO_OFFERS(group, forget)) group->forget(block, length);
 }
 
 }  // namespace kestro

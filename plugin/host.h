@@ -30,14 +30,39 @@ std::size_t hostWrite(const void* from, std::size_t size, HostFile* file);
 int hostReadChar(HostFile* file);
 // Formatted write to a file; negative on failure.
 int hostFormatToFileV(HostFile* file, const char* format, va_list args);
-// Bounded formatted print; the text is always terminated and cut to size.
+// Bounded formatted print (vsnprintf): the text is always terminated and cut
+// to size; returns the length the whole text has. %d, %s, %x and %% are
+// formatted in the module, other directives by the host.
 int hostFormat(char* into, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// The host's own vsnprintf.
+int hostFormatV(char* into, std::size_t size, const char* format, va_list args);
 double hostTextToDouble(const char* text, char** end);
+// Words are compared here, not through the host's comparison: a call for
+// every compare of every option word cost more than the conversion itself.
+// The host compares in the C locale, where only ASCII letters have a case,
+// so folding ASCII here gives the same answer for every byte, Latin-1 too.
+inline unsigned char foldCase(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte + ('a' - 'A')) : byte;
+}
 // True when the texts are equal without regard to case.
-bool sameWord(const char* a, const char* b);
+inline bool sameWord(const char* a, const char* b) {
+    for (;; ++a, ++b) {
+        unsigned char x = foldCase(*a);
+        if (x != foldCase(*b)) return false;
+        if (x == 0) return true;
+    }
+}
 // True when the first n characters are equal without regard to case.
-bool samePrefix(const char* a, const char* b, std::size_t n);
+inline bool samePrefix(const char* a, const char* b, std::size_t n) {
+    for (; n > 0; --n, ++a, ++b) {
+        unsigned char x = foldCase(*a);
+        if (x != foldCase(*b)) return false;
+        if (x == 0) return true;
+    }
+    return true;
+}
 
 // File system.
 int hostDeleteFile(const char* name);
@@ -65,6 +90,17 @@ void hostTellResultLength(const char* text, std::size_t length);
 // failure, the old block then kept. Without the host's own reallocate it
 // allocates, copies and releases.
 void* hostReallocate(void* block, std::size_t oldSize, std::size_t newSize);
+// True when the host can rename files.
+bool hostCanRename();
+// Puts the file from in the place of to; false when it failed (from then
+// still exists) or the host cannot rename.
+bool hostRenameFile(const char* from, const char* to);
+// True when both names reach one existing file. Without the host's own
+// test, names spelled alike count as the same file.
+bool hostSameFile(const char* a, const char* b);
+// The first length bytes of a block of hostAllocate are not read again; a
+// host that can takes their memory back.
+void hostForget(void* block, std::size_t length);
 
 }  // namespace kestro
 

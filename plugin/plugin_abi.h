@@ -78,6 +78,15 @@ typedef struct HostExtensions {
     // realloc: a block of allocate grown or shrunk; null on failure, the old
     // block then kept.
     void* (*reallocate)(void* block, size_t size);
+    // rename: the file from takes the place of the file to, replacing it; 0
+    // on success.
+    int (*renameFile)(const char* from, const char* to);
+    // 1 when both names reach one existing file (the same device and inode),
+    // otherwise 0.
+    int (*sameFile)(const char* a, const char* b);
+    // The module reads the first length bytes of a block of allocate no more:
+    // the host may take their memory back, their contents then undefined.
+    void (*forget)(void* block, size_t length);
 } HostExtensions;
 
 typedef struct HostInterface {

@@ -42,10 +42,10 @@ protected:
         return result;
     }
 
-    // Every temporary file the conversions asked for is gone again.
+    // Nothing the conversions took is left allocated or open.
     static void expectNoTemporaryFiles() {
-        EXPECT_FALSE(testHost().tempFiles.empty());
-        for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;
+        EXPECT_TRUE(testHost().liveBlocks.empty());
+        EXPECT_TRUE(testHost().openFiles.empty());
     }
 
     const std::string kIni = "Try relative path=0\n";

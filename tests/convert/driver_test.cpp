@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "plugin/host.h"
 #include "runtime/runtime_script.h"
 #include "tests/support/test_host.h"
+
+extern "C" int32_t InitPlugin(PluginInfo* info, const HostInterface* host, const char* path);
 
 namespace kestro::test {
 namespace {
@@ -37,6 +43,29 @@ TEST_F(DriverTest, TwoPagesJumpBackToEachOther) {
               "basebrushcount = 1\nStartTimer(1)\n"
               "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO2\n\n"
               "Goto(STARTSCRIPT)\n");
+}
+
+TEST_F(DriverTest, ALongScriptGivesTheSameTextWithEveryHost) {
+    // Long enough for the text to grow many times and for the read part of
+    // the script to be given back (the test host overwrites what it gets).
+    std::string script = "V3\n";
+    for (int page = 1; page <= 3000; ++page) {
+        std::string number = std::to_string(page);
+        script += "EVENT P" + number + "\n; " + std::string(400, 'x') + "\nTEXT 10 10 \"page " + number +
+                  "\"\nBUTTON position 0 0 9 9 next\nPAUSE -1\nEND\n";
+    }
+    ConversionResult extended = convertText(script);
+    ASSERT_TRUE(extended.converted);
+    EXPECT_GE(testHost().forgottenBytes, std::size_t{1} << 20);
+    EXPECT_EQ(testHost().resultLengths, std::vector<std::size_t>{extended.text.size()});
+
+    std::string folder = makeScratchFolder();
+    PluginInfo info{};
+    InitPlugin(&info, olderTestHostInterface(), (folder + "/kestro.lvp").c_str());
+    ConversionResult older = convertFile(writeFile(folder + "/test.scala", script));
+    setHost(testHostInterface());
+    EXPECT_TRUE(older.text == extended.text);
+    EXPECT_TRUE(testHost().liveBlocks.empty());
 }
 
 }  // namespace

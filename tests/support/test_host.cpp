@@ -38,6 +38,7 @@ void TestHost::reset() {
     requesters.clear();
     reports.clear();
     resultLengths.clear();
+    forgottenBytes = 0;
     hostFlags = 0;
     pictureSizes.clear();
     checkStructure = true;
@@ -173,7 +174,19 @@ static void* reallocate(void* block, size_t size) {
     return grown;
 }
 
-static HostExtensions gExtensions = {sizeof(HostExtensions), 0, report, resultLength, reallocate};
+static int renameFile(const char* from, const char* to) { return standard().extensions->renameFile(from, to); }
+static int sameFile(const char* a, const char* b) { return standard().extensions->sameFile(a, b); }
+
+// The given-back bytes are overwritten, so that a conversion that still read
+// them would go wrong visibly.
+static void forget(void* block, size_t length) {
+    std::memset(block, 0, length);
+    if (length > testHost().forgottenBytes) testHost().forgottenBytes = length;
+}
+
+static HostExtensions gExtensions = {
+    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget,
+};
 
 static const HostRuntime& testRuntime() {
     static const HostRuntime runtime = makeRuntime();
@@ -307,9 +320,7 @@ std::string programBody(const std::string& converted) {
 TranslatorHarness::TranslatorHarness(const std::string& initialText) {
     setHost(testHostInterface());
     folder = makeScratchFolder();
-    std::string name = folder + "/out.lvs";
-    out.file = testHostInterface()->runtime->openFile(name.c_str(), "wb");
-    copyText(out.tempName, name.c_str(), sizeof out.tempName);
+    startOutput(out);
     state.reader = &reader;
     state.output = &out;
     state.options = &options;
@@ -321,7 +332,7 @@ TranslatorHarness::TranslatorHarness(const std::string& initialText) {
 }
 
 TranslatorHarness::~TranslatorHarness() {
-    if (out.file) testHostInterface()->runtime->closeFile(out.file);
+    releaseOutput(out);
     clearPageNames(pages);
     releaseBrushList(state.undoList);
 }
@@ -331,9 +342,6 @@ void TranslatorHarness::setText(const std::string& newText) {
     startReading(reader, text.c_str());
 }
 
-std::string TranslatorHarness::output() {
-    fflush(reinterpret_cast<FILE*>(out.file));
-    return readFile(out.tempName);
-}
+std::string TranslatorHarness::output() { return std::string(out.text ? out.text : "", out.length); }
 
 }  // namespace kestro::test

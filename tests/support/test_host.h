@@ -44,6 +44,7 @@ struct TestHost {
     std::vector<std::string> requesters;  // "title: body"
     std::vector<HostReport> reports;      // through the optional message channel
     std::vector<std::size_t> resultLengths;
+    std::size_t forgottenBytes = 0;       // the most the module gave back of one block
     uint32_t hostFlags = 0;               // KESTRO_HOST_KEEP_GOING, read at initModule
     // Every converted text goes through the structural check unless a test
     // converts a deliberately incomplete script (cleared by reset).

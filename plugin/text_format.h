@@ -1,0 +1,73 @@
+// printf formatting of the directives the module writes, done in the module:
+// a call of the host's formatter for every generated line cost more than
+// the rest of the conversion. Shared by the script output and the bounded
+// print of plugin/host.h, so both give the C library's text exactly.
+#ifndef KESTRO_PLUGIN_TEXT_FORMAT_H
+#define KESTRO_PLUGIN_TEXT_FORMAT_H
+
+#include <cstdarg>
+#include <cstddef>
+#include <cstring>
+
+namespace kestro {
+
+// Writes format with its arguments through sink.append(text, length):
+// %d (int), %s (text), %x (unsigned, lower-case hexadecimal) and %%.
+// Returns false at the first other directive, with what came before it
+// already written and the arguments from there on unread.
+template <typename Sink>
+inline bool formatPieces(Sink& sink, const char* format, va_list args) {
+    const char* p = format;
+    for (;;) {
+        const char* run = p;
+        p = strchrnul(p, '%');
+        if (p != run) sink.append(run, static_cast<std::size_t>(p - run));
+        if (!*p) return true;
+        switch (p[1]) {
+            case 'd': {
+                int value = va_arg(args, int);
+                char digits[12];
+                char* end = digits + sizeof digits;
+                char* q = end;
+                // In unsigned arithmetic, so the most negative value has its
+                // digits too.
+                unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+                do {
+                    *--q = static_cast<char>('0' + magnitude % 10);
+                    magnitude /= 10;
+                } while (magnitude);
+                if (value < 0) *--q = '-';
+                sink.append(q, static_cast<std::size_t>(end - q));
+                break;
+            }
+            case 's': {
+                const char* text = va_arg(args, const char*);
+                if (!text) text = "(null)";
+                sink.append(text, std::strlen(text));
+                break;
+            }
+            case 'x': {
+                unsigned value = va_arg(args, unsigned);
+                char digits[8];
+                char* end = digits + sizeof digits;
+                char* q = end;
+                do {
+                    *--q = "0123456789abcdef"[value & 15];
+                    value >>= 4;
+                } while (value);
+                sink.append(q, static_cast<std::size_t>(end - q));
+                break;
+            }
+            case '%':
+                sink.append("%", 1);
+                break;
+            default:
+                return false;
+        }
+        p += 2;
+    }
+}
+
+}  // namespace kestro
+
+#endif
