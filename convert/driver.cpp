@@ -34,7 +34,7 @@ static long fileSize(HostFile* file) {
     return size;
 }
 
-// Loads the whole file into host memory without its carriage returns.
+// Loads the whole file into host memory with its line ends made line feeds.
 static uint32_t loadScriptText(ConversionState& state, HostFile* file) {
     long size = fileSize(file);
     if (size < 0) return kCannotRead;
@@ -45,11 +45,7 @@ static uint32_t loadScriptText(ConversionState& state, HostFile* file) {
         hostRelease(text);
         return kCannotRead;
     }
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < got; ++i) {
-        if (text[i] != '\r') text[kept++] = text[i];
-    }
-    text[kept] = '\0';
+    text[normaliseLineEnds(text, got)] = '\0';
     state.scriptText = text;
     return kOk;
 }

@@ -9,6 +9,103 @@ static bool isBlank(char c) { return c == ' ' || c == '\t'; }
 static bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // ----------------------------------------------------------------------------
+// Line ends
+
+namespace {
+
+// Where a byte stands, as nextToken will see it.
+enum class TokenPlace { Between, Plain, Quoted };
+
+struct LineEndWriter {
+    char* text;
+    std::size_t size;
+    bool lineFeeds;  // the file has line feeds: a lone CR inside a string is stray
+    std::size_t kept = 0;
+    TokenPlace place = TokenPlace::Between;
+
+    void keep(char c) { text[kept++] = c; }
+    void endLine() {
+        keep('\n');
+        place = TokenPlace::Between;
+    }
+    // The carriage return at i; returns the position of the next byte.
+    std::size_t carriageReturn(std::size_t i) {
+        if (i + 1 < size && text[i + 1] == '\n') return i + 1;  // the line feed ends the line
+        if (!strayCarriageReturn()) endLine();
+        return i + 1;
+    }
+    // The escape at i, read as nextToken reads it; returns the position after it.
+    std::size_t escape(std::size_t i) {
+        keep('\\');
+        char next = i + 1 < size ? text[i + 1] : '\0';
+        if (next == '"' || next == 't') {
+            keep(next);
+            i += 2;
+            if (i < size && text[i] == '\\') keep(text[i++]);
+            return i;
+        }
+        if (next == '\\' || next == '\n') {
+            keep(next);  // a continuation keeps the token going on the next line
+            return i + 2;
+        }
+        if (next == '\r' && i + 2 < size && text[i + 2] == '\n') {
+            keep('\n');
+            return i + 3;
+        }
+        if (next == '\r' && !strayCarriageReturn()) {
+            keep('\n');
+            return i + 2;
+        }
+        return i + 1;
+    }
+    bool strayCarriageReturn() const { return lineFeeds && place == TokenPlace::Quoted; }
+    void ordinary(char c) {
+        keep(c);
+        switch (c) {
+            case '\n': place = TokenPlace::Between; break;
+            case ' ': case '\t':
+                if (place == TokenPlace::Plain) place = TokenPlace::Between;
+                break;
+            case '"':
+                if (place == TokenPlace::Between) {
+                    place = TokenPlace::Quoted;
+                } else if (place == TokenPlace::Quoted) {
+                    place = TokenPlace::Between;
+                }
+                break;
+            default:
+                if (place == TokenPlace::Between) place = TokenPlace::Plain;
+                break;
+        }
+    }
+};
+
+}  // namespace
+
+std::size_t normaliseLineEnds(char* text, std::size_t size) {
+    auto* first = static_cast<char*>(std::memchr(text, '\r', size));
+    if (!first) return size;
+    LineEndWriter writer{text, size, std::memchr(text, '\n', size) != nullptr};
+    // The place of the first carriage return depends on its own line only.
+    std::size_t i = static_cast<std::size_t>(first - text);
+    while (i > 0 && text[i - 1] != '\n') --i;
+    writer.kept = i;
+    while (i < size) {
+        char c = text[i];
+        if (c == '\r') {
+            i = writer.carriageReturn(i);
+        } else if (c == '\\') {
+            if (writer.place == TokenPlace::Between) writer.place = TokenPlace::Plain;
+            i = writer.escape(i);
+        } else {
+            writer.ordinary(c);
+            ++i;
+        }
+    }
+    return writer.kept;
+}
+
+// ----------------------------------------------------------------------------
 // Reading
 
 void startReading(TokenReader& reader, const char* text) {

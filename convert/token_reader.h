@@ -18,6 +18,13 @@ struct TokenReader {
     char token[kTokenSize] = {};   // last token; also scratch text for messages
 };
 
+// Makes every line end of a loaded script a line feed, in place, and returns
+// the new size. The carriage return of a CR LF pair is dropped; a carriage
+// return alone ends a line (old Macintosh copies, lines pasted from one),
+// except inside a quoted string of a file that has line feeds, where it is
+// a stray byte of the text and dropped.
+std::size_t normaliseLineEnds(char* text, std::size_t size);
+
 // Points the reader at a text, line 1, empty token.
 void startReading(TokenReader& reader, const char* text);
 

@@ -112,6 +112,19 @@ TEST_F(DriverFailureTest, CommentsUnknownWordsAndANulByte) {
               "End\n");
 }
 
+TEST_F(DriverFailureTest, OldMacintoshAndMixedLineEndsKeepEveryLine) {
+    const std::string lines = "V3\nEVENT A\nGOTO B\nEND\nEVENT B\nTEXT 5 5 \"x\"\nEND\n";
+    ConversionResult reference = convertText(lines);
+    ASSERT_TRUE(reference.converted);
+    std::string macintosh = lines;
+    for (char& c : macintosh) c = c == '\n' ? '\r' : c;
+    std::string mixed = "V3\r\nEVENT A\rGOTO B\nEND\r\nEVENT B\rTEXT 5 5 \"x\"\nEND\r";
+    for (const std::string& script : {macintosh, mixed}) {
+        ConversionResult result = convertText(script);
+        EXPECT_EQ(programBody(result.text), programBody(reference.text));
+    }
+}
+
 TEST_F(DriverFailureTest, SaveScriptFailureStillReturnsTheText) {
     std::string folder = makeScratchFolder();
     ConversionResult failed = convertText("V1\n", {"Save script=" + folder + "/missing/out.lvs\n"});

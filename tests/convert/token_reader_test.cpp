@@ -121,5 +121,27 @@ TEST(TokenReaderTest, CommandWords) {
     EXPECT_STREQ(reader.cursor, "");
 }
 
+TEST(TokenReaderTest, LineEndsBecomeLineFeeds) {
+    struct Case {
+        std::string text;
+        std::string normalised;
+    } cases[] = {
+        {"V3\r\nEVENT A\r\nEND\r\n", "V3\nEVENT A\nEND\n"},
+        {"V3\rEVENT A\rTEXT 1 2 \"a\rb\"\rEND\r", "V3\nEVENT A\nTEXT 1 2 \"a\nb\"\nEND\n"},
+        {"V3\nEVENT A\rEND\r\nX\n", "V3\nEVENT A\nEND\nX\n"},
+        // A stray carriage return inside a text of a file with line feeds
+        // belongs to the text; an escaped quote does not end the text.
+        {"V3\nTEXT 1 2 \"it\\\"s\r one\\\n line\"\rEND\n", "V3\nTEXT 1 2 \"it\\\"s one\\\n line\"\nEND\n"},
+        {"V3\nA\"b\rC\n", "V3\nA\"b\nC\n"},
+        {"no returns\n", "no returns\n"},
+        {"\r", "\n"},
+    };
+    for (const Case& c : cases) {
+        std::string text = c.text;
+        text.resize(normaliseLineEnds(text.data(), text.size()));
+        EXPECT_EQ(text, c.normalised) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace kestro
