@@ -2,9 +2,11 @@
 // scripts of 5,000 and 50,000 pages and for every script of the corpus, the
 // command converts into a file and cp copies that file, turn by turn in the
 // same process tree. Prints the medians, their ratio and the command's peak
-// memory (resident set, from wait4).
+// memory (resident set, from wait4). MB are 10^6 bytes.
 //
 //   kestro_bench [--runs N] [--kestro PATH] [--corpus DIR] [--pages N,N,...]
+//   kestro_bench --stage SCRIPT DIR   (stand-in media for one script into DIR,
+//                                      prints the --assign arguments; for profiling)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -51,6 +53,7 @@ std::string generateScript(int pages) {
 
 struct Run {
     double seconds = 0;
+    double cpuSeconds = 0;  // user and system time of the program
     long peakKilobytes = 0;
     bool succeeded = false;
 };
@@ -77,6 +80,8 @@ Run runProgram(const std::vector<std::string>& arguments, const std::string& fol
     if (wait4(child, &status, 0, &usage) != child) return run;
     run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     run.peakKilobytes = usage.ru_maxrss;
+    run.cpuSeconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                     static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return run;
 }
@@ -92,8 +97,10 @@ struct Measured {
     std::string name;
     double inputBytes = 0;
     double outputBytes = 0;
-    double convertSeconds = 0;  // medians
+    double convertSeconds = 0;  // medians, wall clock
     double copySeconds = 0;
+    double convertCpuSeconds = 0;  // medians, processor time
+    double copyCpuSeconds = 0;
     double peakBytes = 0;       // the largest of the runs
     bool succeeded = true;
     double ratio() const { return copySeconds > 0 ? convertSeconds / copySeconds : 0; }
@@ -116,33 +123,45 @@ Measured measure(const Bench& bench, const std::string& name, const std::string&
     std::vector<std::string> convert = {bench.kestro};
     convert.insert(convert.end(), extraArguments.begin(), extraArguments.end());
     for (const std::string& argument : {std::string("-o"), output, script}) convert.push_back(argument);
-    std::vector<double> convertTimes, copyTimes;
+    std::vector<double> convertTimes, copyTimes, convertCpu, copyCpu;
     for (int run = 0; run < bench.runs; ++run) {
         fs::remove(output);
         Run converted = runProgram(convert, folder);
         result.succeeded = result.succeeded && converted.succeeded;
         convertTimes.push_back(converted.seconds);
+        convertCpu.push_back(converted.cpuSeconds);
         result.peakBytes = std::max(result.peakBytes, 1024.0 * static_cast<double>(converted.peakKilobytes));
         fs::remove(copy);
-        copyTimes.push_back(runProgram({"cp", output, copy}, "").seconds);
+        Run copied = runProgram({"cp", output, copy}, "");
+        copyTimes.push_back(copied.seconds);
+        copyCpu.push_back(copied.cpuSeconds);
     }
     std::error_code ignored;
     result.inputBytes = static_cast<double>(fs::file_size(script, ignored));
     result.outputBytes = static_cast<double>(fs::file_size(output, ignored));
     result.convertSeconds = median(convertTimes);
     result.copySeconds = median(copyTimes);
+    result.convertCpuSeconds = median(convertCpu);
+    result.copyCpuSeconds = median(copyCpu);
     return result;
 }
 
+// Times in milliseconds: wall clock, then processor time in parentheses
+// (on a busy machine the second shows what waiting for a processor hides).
 void printHeading() {
-    std::printf("%-34s %8s %8s %11s %9s %6s %8s %10s\n", "script", "in MB", "out MB", "convert ms", "cp ms",
-                "ratio", "peak MB", "peak-out");
+    std::printf("%-26s %7s %7s %17s %15s %6s %7s %8s\n", "script", "in MB", "out MB", "convert ms (cpu)",
+                "cp ms (cpu)", "ratio", "peak MB", "peak-out");
+}
+
+void printTimes(const Measured& row) {
+    std::printf("%-26.26s %7.2f %7.2f %8.2f (%6.2f) %6.2f (%6.2f) %5.2fx", row.name.c_str(), row.inputBytes / 1e6,
+                row.outputBytes / 1e6, row.convertSeconds * 1e3, row.convertCpuSeconds * 1e3, row.copySeconds * 1e3,
+                row.copyCpuSeconds * 1e3, row.ratio());
 }
 
 void printRow(const Measured& row) {
-    std::printf("%-34.34s %8.2f %8.2f %11.2f %9.2f %5.2fx %8.1f %8.1f MB%s\n", row.name.c_str(), row.inputBytes / 1e6,
-                row.outputBytes / 1e6, row.convertSeconds * 1e3, row.copySeconds * 1e3, row.ratio(),
-                row.peakBytes / 1048576.0, (row.peakBytes - row.outputBytes) / 1048576.0,
+    printTimes(row);
+    std::printf(" %7.1f %8.1f%s\n", row.peakBytes / 1e6, (row.peakBytes - row.outputBytes) / 1e6,
                 row.succeeded ? "" : "  FAILED");
 }
 
@@ -191,14 +210,14 @@ void measureCorpus(const Bench& bench, const std::string& corpus) {
         total.outputBytes += row.outputBytes;
         total.convertSeconds += row.convertSeconds;
         total.copySeconds += row.copySeconds;
+        total.convertCpuSeconds += row.convertCpuSeconds;
+        total.copyCpuSeconds += row.copyCpuSeconds;
         total.peakBytes = std::max(total.peakBytes, row.peakBytes);
         total.succeeded = total.succeeded && row.succeeded;
         if (!worst || row.ratio() > worst->ratio()) worst = &row;
     }
-    total.outputBytes = std::max(total.outputBytes, 0.0);
-    std::printf("%-34s %8.2f %8.2f %11.2f %9.2f %5.2fx %8.1f (largest)\n", total.name.c_str(), total.inputBytes / 1e6,
-                total.outputBytes / 1e6, total.convertSeconds * 1e3, total.copySeconds * 1e3, total.ratio(),
-                total.peakBytes / 1048576.0);
+    printTimes(total);
+    std::printf(" %7.1f (largest)\n", total.peakBytes / 1e6);
     if (worst) std::printf("worst corpus ratio: %.2fx (%s)\n", worst->ratio(), worst->name.c_str());
 }
 
@@ -219,6 +238,15 @@ int main(int argc, char** argv) {
     bench.kestro = kestro::executableFolder() + "/kestro";
     std::string corpus = KESTRO_CORPUS_DIR;
     std::vector<int> pages = {5000, 50000};
+    if (argc == 4 && std::string(argv[1]) == "--stage") {
+        fs::create_directories(argv[3]);
+        for (const kestro::Assign& assign :
+             kestro::test::writeStandInMedia(argv[3], kestro::test::factsOf(readWhole(argv[2])))) {
+            std::printf("--assign %s=%s ", assign.name.c_str(), assign.folder.c_str());
+        }
+        std::printf("\n");
+        return 0;
+    }
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string option = argv[i];
         if (option == "--runs") {

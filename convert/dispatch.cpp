@@ -113,9 +113,10 @@ const CommandEntry* findCommand(const char* word) {
     unsigned letter = static_cast<unsigned char>(word[0]) - unsigned{'A'};
     if (letter >= 26) return nullptr;
     for (int i = kCommandIndex.head[length][letter]; i >= 0; i = kCommandIndex.next[i]) {
-        if (std::memcmp(kCommandTable[i].keyword, word, static_cast<std::size_t>(length)) == 0) {
-            return &kCommandTable[i];
-        }
+        const char* keyword = kCommandTable[i].keyword;
+        int at = 1;
+        while (at < length && keyword[at] == word[at]) ++at;
+        if (at == length) return &kCommandTable[i];
     }
     return nullptr;
 }

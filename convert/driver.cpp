@@ -67,17 +67,20 @@ static int runMainLoop(ConversionState& state) {
     TokenReader& reader = *state.reader;
     std::size_t forgotten = 0;
     for (;;) {
-        char c = *reader.cursor;
-        if (c == '\0') return kOk;
-        if (c == '\n') {
-            ++reader.lineNumber;
-            ++reader.cursor;
-            continue;
+        // Blank lines and leading blanks, scanned with a local copy of the
+        // cursor.
+        const char* p = reader.cursor;
+        int32_t lines = 0;
+        for (;; ++p) {
+            if (*p == '\n') {
+                ++lines;
+            } else if (*p != ' ' && *p != '\t') {
+                break;
+            }
         }
-        if (c == ' ' || c == '\t') {
-            ++reader.cursor;
-            continue;
-        }
+        reader.cursor = p;
+        reader.lineNumber += lines;
+        if (*p == '\0') return kOk;
         readCommandWord(reader, state.command);
         copyText(state.lastCommand, state.command, kLastCommandSize);
         int code = dispatchCommand(state, state.command);

@@ -4,15 +4,20 @@
 #include <cstdint>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "convert/conversion_state.h"
 #include "plugin/host.h"
 #include "plugin/text_format.h"
 
 namespace kestro {
 
-// Every converted script carries the support script (about 42 KB), so
-// smaller starts would only grow at once.
-constexpr std::size_t kInitialCapacity = 64 * 1024;
+// Every converted script carries the support script (about 42 KB). A block
+// of 2 MiB is one huge page to a host that has them, faulted in at once
+// instead of page by page; untouched, it costs nothing elsewhere.
+constexpr std::size_t kInitialCapacity = std::size_t{2} << 20;
 
 ScriptOutput& scriptOutput() {
     static ScriptOutput output;
@@ -76,10 +81,53 @@ static inline void append(ScriptOutput& output, const char* from, std::size_t co
     output.length += count;
 }
 
+// Most of the converted text is the fixed text of formats and short texts
+// of %s: they are copied sixteen bytes at a time, with no call per run. A block is
+// loaded whole only when it lies inside one page, so it never reaches an
+// unmapped page, though it may read past the end of the format (the
+// sanitizer build, which would object, copies byte by byte); it is stored
+// whole, and the bytes past the stop are overwritten by the next append.
+#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
+#define KESTRO_BLOCK_COPY 1
+#endif
+
+constexpr std::size_t kBlock = 16;
+constexpr std::uintptr_t kPageSize = 4096;
+
+// Copies the text at p up to its end, and up to its next '%' too when
+// atPercent; returns where it stopped.
+template <bool atPercent>
+static const char* appendUpTo(ScriptOutput& output, const char* p) {
+#ifdef KESTRO_BLOCK_COPY
+    const __m128i percent = _mm_set1_epi8(atPercent ? '%' : '\0');
+    const __m128i end = _mm_setzero_si128();
+    for (;;) {
+        if (kBlock >= output.capacity - output.length && !grow(output, kBlock)) break;
+        if ((reinterpret_cast<std::uintptr_t>(p) & (kPageSize - 1)) > kPageSize - kBlock) break;
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto stops = static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, percent), _mm_cmpeq_epi8(block, end))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(output.text + output.length), block);
+        if (stops) {
+            auto count = static_cast<std::size_t>(__builtin_ctz(stops));
+            output.length += count;
+            return p + count;
+        }
+        output.length += kBlock;
+        p += kBlock;
+    }
+#endif
+    const char* stop = atPercent ? strchrnul(p, '%') : p + std::strlen(p);
+    append(output, p, static_cast<std::size_t>(stop - p));
+    return stop;
+}
+
 // Where the formatted pieces of an emit go.
 struct OutputSink {
     ScriptOutput& output;
     void append(const char* from, std::size_t count) { kestro::append(output, from, count); }
+    void appendText(const char* text) { appendUpTo<false>(output, text); }
+    const char* appendLiteral(const char* p) { return appendUpTo<true>(output, p); }
 };
 
 // A format with directives of its own goes to the host's formatter, which

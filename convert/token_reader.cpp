@@ -115,9 +115,14 @@ void startReading(TokenReader& reader, const char* text) {
     reader.token[0] = '\0';
 }
 
-void skipBlanks(TokenReader& reader) {
-    while (isBlank(*reader.cursor)) ++reader.cursor;
+// Through a local pointer: a store through reader.cursor could change any
+// byte in the compiler's eyes, so every loop here scans with a copy.
+static const char* afterBlanks(const char* p) {
+    while (isBlank(*p)) ++p;
+    return p;
 }
+
+void skipBlanks(TokenReader& reader) { reader.cursor = afterBlanks(reader.cursor); }
 
 bool atLineEnd(const TokenReader& reader) { return *reader.cursor == '\n' || *reader.cursor == '\0'; }
 
@@ -146,15 +151,25 @@ static const char* readEscape(TokenReader& reader, const char* p, char* stored, 
     return p + 1;
 }
 
-// True for the bytes that end a plain run of a token: the end of the text
-// or line, a backslash, and a blank, tab or double quote (which of the last
-// three end the token is the caller's business).
-static bool endsRun(char c) {
-    switch (c) {
-        case '\0': case '\n': case '\\': case ' ': case '\t': case '"': return true;
-        default: return false;
-    }
+// The bytes that end a run of ordinary characters of a token: the end of
+// the text or line and a backslash always; a blank or tab in a bare word, a
+// double quote in a quoted one. And the bytes that end a command word.
+struct ByteSet {
+    bool holds[256];
+};
+
+static constexpr ByteSet byteSet(const char* bytes, bool withEnd) {
+    ByteSet set{};
+    set.holds[0] = withEnd;
+    for (const char* p = bytes; *p; ++p) set.holds[static_cast<unsigned char>(*p)] = true;
+    return set;
 }
+
+static constexpr ByteSet kBareRunEnds = byteSet("\n\\ \t", true);
+static constexpr ByteSet kQuotedRunEnds = byteSet("\n\\\"", true);
+static constexpr ByteSet kWordEnds = byteSet("\n \t", true);
+
+static bool in(const ByteSet& set, char c) { return set.holds[static_cast<unsigned char>(c)]; }
 
 // Appends a run of plain characters, cut to the buffer.
 static void storeRun(char* out, int* length, const char* from, const char* to) {
@@ -188,9 +203,10 @@ bool nextToken(TokenReader& reader) {
             return true;
         }
     }
+    const ByteSet& runEnds = quoted ? kQuotedRunEnds : kBareRunEnds;
     for (;;) {
         const char* run = p;
-        while (!endsRun(*p)) ++p;
+        while (!in(runEnds, *p)) ++p;
         storeRun(out, &length, run, p);
         char c = *p;
         if (c == '\0' || c == '\n') break;
@@ -210,8 +226,7 @@ bool nextToken(TokenReader& reader) {
         if (hasStored && length < kTokenSize - 1) out[length++] = stored;
     }
     out[length] = '\0';
-    reader.cursor = p;
-    skipBlanks(reader);
+    reader.cursor = afterBlanks(p);
     return true;
 }
 
@@ -222,38 +237,31 @@ bool atNumber(const TokenReader& reader) {
 }
 
 bool readNumber(TokenReader& reader, int32_t* value) {
-    if (atLineEnd(reader)) return false;
-    bool negate = false;
-    if (*reader.cursor == '-') {
-        negate = true;
-        ++reader.cursor;
-    }
+    const char* p = reader.cursor;
+    if (*p == '\n' || *p == '\0') return false;
+    bool negate = *p == '-';
+    if (negate) ++p;
     // Like strtol: blanks and one sign may lead; no digits gives 0. The
     // conversion stays on this line and saturates instead of overflowing.
     // The cursor moves over the digits at its own place only.
-    const char* p = reader.cursor;
-    bool minus = false;
-    if (!isDigit(*p)) {
-        while (isBlank(*p)) ++p;
-        if (*p == '+' || *p == '-') minus = *p++ == '-';
-    }
     const char* digits = p;
+    bool minus = false;
+    if (!isDigit(*digits)) {
+        digits = afterBlanks(digits);
+        if (*digits == '+' || *digits == '-') minus = *digits++ == '-';
+    }
+    const char* end = digits;
     int64_t number = 0;
-    while (isDigit(*p)) {
-        if (number < 0x80000000LL) number = number * 10 + (*p - '0');
-        ++p;
+    while (isDigit(*end)) {
+        if (number < 0x80000000LL) number = number * 10 + (*end - '0');
+        ++end;
     }
     if (minus) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
     if (number < -0x80000000LL) number = -0x80000000LL;
     if (negate) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
-    if (digits == reader.cursor) {
-        reader.cursor = p;
-    } else {
-        while (isDigit(*reader.cursor)) ++reader.cursor;
-    }
-    skipBlanks(reader);
+    reader.cursor = afterBlanks(digits == p ? end : p);
     *value = static_cast<int32_t>(number);
     return true;
 }
@@ -269,18 +277,15 @@ int readNumberList(TokenReader& reader, int32_t* values, int capacity) {
 }
 
 void readCommandWord(TokenReader& reader, char* word) {
-    const char* start = reader.cursor;
-    const char* p = start;
-    while (*p != '\0' && *p != '\n' && !isBlank(*p)) ++p;
-    std::size_t length = static_cast<std::size_t>(p - start);
-    if (length > kCommandWordSize - 1) length = kCommandWordSize - 1;
-    for (std::size_t i = 0; i < length; ++i) {
-        char c = start[i];
-        word[i] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+    const char* p = reader.cursor;
+    std::size_t length = 0;
+    for (;; ++p) {
+        char c = *p;
+        if (in(kWordEnds, c)) break;
+        if (length < kCommandWordSize - 1) word[length++] = c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
     }
     word[length] = '\0';
-    reader.cursor = p;
-    skipBlanks(reader);
+    reader.cursor = afterBlanks(p);
 }
 
 void skipRestOfLine(TokenReader& reader) { reader.cursor = strchrnul(reader.cursor, '\n'); }

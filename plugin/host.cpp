@@ -50,6 +50,12 @@ struct BoundedSink {
         }
         length += count;
     }
+    void appendText(const char* text) { append(text, std::strlen(text)); }
+    const char* appendLiteral(const char* p) {
+        const char* stop = strchrnul(p, '%');
+        append(p, static_cast<std::size_t>(stop - p));
+        return stop;
+    }
 };
 }  // namespace
 

@@ -11,7 +11,10 @@
 
 namespace kestro {
 
-// Writes format with its arguments through sink.append(text, length):
+// Writes format with its arguments through the sink: sink.appendLiteral(p)
+// copies the format text at p up to its next '%' or its end and returns
+// where it stopped; sink.appendText(text) copies the text of a %s and
+// sink.append(text, length) takes everything else.
 // %d (int), %s (text), %x (unsigned, lower-case hexadecimal) and %%.
 // Returns false at the first other directive, with what came before it
 // already written and the arguments from there on unread.
@@ -19,9 +22,7 @@ template <typename Sink>
 inline bool formatPieces(Sink& sink, const char* format, va_list args) {
     const char* p = format;
     for (;;) {
-        const char* run = p;
-        p = strchrnul(p, '%');
-        if (p != run) sink.append(run, static_cast<std::size_t>(p - run));
+        p = sink.appendLiteral(p);
         if (!*p) return true;
         switch (p[1]) {
             case 'd': {
@@ -42,8 +43,7 @@ inline bool formatPieces(Sink& sink, const char* format, va_list args) {
             }
             case 's': {
                 const char* text = va_arg(args, const char*);
-                if (!text) text = "(null)";
-                sink.append(text, std::strlen(text));
+                sink.appendText(text ? text : "(null)");
                 break;
             }
             case 'x': {

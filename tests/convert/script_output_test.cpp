@@ -56,16 +56,18 @@ TEST(ScriptOutputTest, GrowsAndRemembersAFailedGrowth) {
     line += '\n';
     for (int i = 0; i < 300; ++i) emit(h.state, "%s", line.c_str());
     EXPECT_EQ(h.output().size(), 300 * line.size());
-    // The next growth fails: that append and every later one are dropped,
-    // and the text is not handed out.
+    // The next growth fails: every later append is dropped, with no new try
+    // to grow, and the text is not handed out.
     testHost().plan.allocation = testHost().allocations + 1;
     std::string big(h.out.capacity, 'b');
     emit(h.state, "%s", big.c_str());
-    emit(h.state, "x");
-    testHost().plan.allocation = 0;
-    emit(h.state, "y");
     EXPECT_TRUE(h.out.failed);
-    EXPECT_EQ(h.output().size(), 300 * line.size());
+    std::size_t cut = h.out.length;
+    int allocations = testHost().allocations;
+    testHost().plan.allocation = 0;
+    emit(h.state, "x%s", big.c_str());
+    EXPECT_EQ(h.out.length, cut);
+    EXPECT_EQ(testHost().allocations, allocations);
     std::size_t length = 0;
     EXPECT_EQ(takeOutputText(h.out, &length), nullptr);
     EXPECT_EQ(h.out.text, nullptr);

@@ -1,6 +1,14 @@
 #include <gtest/gtest.h>
 
+// The host compiles in stb's reader only; the writer for the test pictures
+// is compiled here.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#pragma GCC diagnostic ignored "-Wsign-compare"
+#pragma GCC diagnostic ignored "-Wunused-parameter"
+#define STB_IMAGE_WRITE_IMPLEMENTATION
 #include <stb/stb_image_write.h>
+#pragma GCC diagnostic pop
 
 #include "host/host_tables.h"
 #include "tests/support/iff_builder.h"
