@@ -4,6 +4,7 @@
 
 #include "convert/conversion_state.h"
 #include "convert/dispatch.h"
+#include "convert/saved_copy.h"
 #include "convert/skeleton.h"
 #include "plugin/finish.h"
 #include "plugin/host.h"
@@ -90,23 +91,6 @@ static int runMainLoop(ConversionState& state) {
     }
 }
 
-// Saves a copy of the converted text; a failure only shows a requester.
-static void saveCopy(const char* path, const char* text, std::size_t length) {
-    HostFile* file = hostOpen(path, "wb");
-    bool written = false;
-    if (file) {
-        written = hostWrite(text, length, file) == length;
-        written = hostClose(file) == 0 && written;
-        // A copy cut short by a full disk would look complete; remove it.
-        if (!written) hostDeleteFile(path);
-    }
-    if (!written) {
-        char message[1024];
-        hostFormat(message, sizeof message, "Could not save script to %s!\nCheck your settings!", path);
-        hostShowMessage(message);
-    }
-}
-
 char* convertScript(const char* fileName) {
     ConversionState state;
     state.reader = &tokenReader();
@@ -154,7 +138,7 @@ char* convertScript(const char* fileName) {
     std::size_t length = 0;
     char* text = takeOutputText(*state.output, &length);
     if (!text) return fail(state, kOutOfMemory);
-    if (state.options->saveScript[0]) saveCopy(state.options->saveScript, text, length);
+    if (state.options->saveScript[0]) saveConvertedCopy(state, text, length);
     finishConversion(state, kOk);
     hostTellResultLength(text, length);
     return text;

@@ -85,19 +85,24 @@ static bool parseNumericValue(const char* value, int32_t* result) {
 }
 
 // Copies a text value: quoted up to the next quote, bare up to a blank, tab,
-// carriage return or the end. Cut to size.
-static void readTextValue(const char* value, char* into, int size) {
+// carriage return or the end. Cut to size; returns false when it was cut.
+static bool readTextValue(const char* value, char* into, int size) {
     int length = 0;
+    bool whole = true;
+    auto store = [&](char c) {
+        if (length < size - 1) {
+            into[length++] = c;
+        } else {
+            whole = false;
+        }
+    };
     if (*value == '"') {
-        for (const char* p = value + 1; *p && *p != '"'; ++p) {
-            if (length < size - 1) into[length++] = *p;
-        }
+        for (const char* p = value + 1; *p && *p != '"'; ++p) store(*p);
     } else {
-        for (const char* p = value; *p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n'; ++p) {
-            if (length < size - 1) into[length++] = *p;
-        }
+        for (const char* p = value; *p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n'; ++p) store(*p);
     }
     into[length] = '\0';
+    return whole;
 }
 
 static void addFontPath(FontPathList& paths, const char* value) {
@@ -126,7 +131,7 @@ void applyOptionLine(const char* line, ConverterOptions& options, FontPathList& 
         }
     }
     if (const char* value = valueAfterKey(line, "Save script")) {
-        readTextValue(value, options.saveScript, kSavePathSize);
+        options.saveScriptTooLong = readTextValue(value, options.saveScript, kSavePathSize) ? 0 : 1;
         return;
     }
     char key[64];
@@ -151,11 +156,15 @@ static bool readIniLine(HostFile* file, char* line, int size) {
     return true;
 }
 
+bool optionsFilePath(char* into, int size) {
+    copyText(into, modulePath(), size);
+    into[hostPathPart(into) - into] = '\0';
+    return hostAppendPath(into, "kestro.ini", static_cast<std::size_t>(size));
+}
+
 void readOptions(ConverterOptions& options, FontPathList& paths) {
     char path[kFileNameSize];
-    copyText(path, modulePath(), kFileNameSize);
-    path[hostPathPart(path) - path] = '\0';
-    if (!hostAppendPath(path, "kestro.ini", kFileNameSize)) return;
+    if (!optionsFilePath(path, kFileNameSize)) return;
     HostFile* file = hostOpen(path, "rb");
     if (!file) return;
     char line[kIniLineSize];

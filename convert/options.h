@@ -30,6 +30,9 @@ struct ConverterOptions {
     int32_t accuratePause = 0;
     int32_t neverFailOnFonts = 0;
     char saveScript[kSavePathSize] = {};
+    // 1 when the "Save script" value did not fit saveScript (which holds it
+    // cut): such a copy would go to another file, so none is saved.
+    int32_t saveScriptTooLong = 0;
 };
 
 // One "Font search path N" value, backslashes and quotes already escaped for
@@ -51,6 +54,9 @@ FontPathList& fontPaths();
 // Remembers the module's own path (cut to 1,023 characters).
 void setModulePath(const char* path);
 const char* modulePath();
+
+// The path of kestro.ini beside the module; false when it does not fit.
+bool optionsFilePath(char* into, int size);
 
 // Reads kestro.ini beside the module. A missing file changes nothing;
 // a font path node that cannot be allocated is dropped.

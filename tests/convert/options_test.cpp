@@ -61,6 +61,10 @@ TEST_F(OptionsTest, SavePathQuotedOrBare) {
     std::string longPath = "Save script=" + std::string(400, 'p');
     apply(longPath.c_str());
     EXPECT_EQ(std::string(options.saveScript), std::string(kSavePathSize - 1, 'p'));
+    EXPECT_EQ(options.saveScriptTooLong, 1);
+    std::string fullPath = "Save script=" + std::string(kSavePathSize - 1, 'p');
+    apply(fullPath.c_str());
+    EXPECT_EQ(options.saveScriptTooLong, 0);
 }
 
 TEST_F(OptionsTest, FontPathsMustBeNumberedInOrder) {
