@@ -186,6 +186,16 @@ static void emitPageSetup(ConversionState& state) {
     }
 }
 
+// The flow pass reads the page's lines again and must number its objects
+// and highlight images exactly as the definition pass did: it starts from
+// the brush count and the highlight modes the page started with.
+static void beginFlowPass(ConversionState& state) {
+    state.pageOpen = 0;
+    state.brushCount = state.startBrushCount;
+    state.mark.mode = 0;
+    state.select.mode = 0;
+}
+
 // END
 int translateEnd(ConversionState& state) {
     if (state.pageOpen) {
@@ -195,8 +205,7 @@ int translateEnd(ConversionState& state) {
         state.reader->cursor = state.pageStart.cursor;
         state.reader->lineNumber = state.pageStart.lineNumber;
         emitPageSetup(state);
-        state.pageOpen = 0;
-        state.brushCount = state.startBrushCount;
+        beginFlowPass(state);
         if (state.options->showBusyPointer) emit(state, "ShowPointer\n");
         return kOk;
     }
