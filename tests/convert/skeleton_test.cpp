@@ -132,6 +132,36 @@ TEST_F(SkeletonTest, TheFlowPassStartsWithTheHighlightModesOfThePageStart) {
               "End\n");
 }
 
+TEST_F(SkeletonTest, TheFlowPassStartsWithTheObjectWipeOfThePageStart) {
+    // The first text is shown without a wipe in the definition pass and is
+    // not wiped in again; TEXTOUT before the page's TEXTWIPE uses the wipe
+    // the previous page left, in both kinds of script.
+    for (const char* version : {"V3", "V1"}) {
+        ConversionResult result =
+            convertText(std::string(version) + "\nEVENT A\nTEXTWIPE wipe east\nEND\nEVENT B\nTEXT 10 10 \"a\"\n"
+                        "TEXTOUT 1\nTEXTWIPE bob\nTEXT 10 30 \"b\"\nEND\n",
+                        {"Loop script=0\n"});
+        EXPECT_EQ(programBody(result.text),
+                  "/**********************************************************************/\n\n"
+                  "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+                  "basebrushcount = 1\nStartTimer(1)\n"
+                  "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+                  "/**********************************************************************/\n\n"
+                  "; BEGIN B\nGosub(KESTRO2)\nGoto(KESTRO1)\nLabel(KESTRO2)\nisevent=FALSE\nClearEvents()\n"
+                  "brushcount=1\ndx=10\ndy=10\nt$=\"\"\nt$=AddStr(t$,\"a\")\nGosub(DRAWTEXT)\n"
+                  "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
+                  "brushcount=2\ndx=10\ndy=30\nt$=\"\"\nt$=AddStr(t$,\"b\")\nGosub(DRAWTEXT)\n"
+                  "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
+                  "Undo(#BRUSH,2)\nbasebrushcount = 1\nStartTimer(1)\n"
+                  "brushcount=1\nUndoFX(#BRUSH, brushcount, #REVEALLEFT, #NORMALSPEED)\n"
+                  "brushcount=2\n"
+                  "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #SCROLLSOUTHEAST, #NORMALSPEED)\n"
+                  "startbrushcount = 1\nendbrushcount = 3\n; END KESTRO2\n\n"
+                  "End\n")
+            << version;
+    }
+}
+
 TEST_F(SkeletonTest, ASecondPageOfTheSameNameGetsItsOwnLabel) {
     ConversionResult result = convertText("V1\nEVENT Intro\nEND\nEVENT intro\nEND\n");
     std::string body = programBody(result.text);
