@@ -73,6 +73,11 @@ std::vector<std::pair<std::string, std::vector<std::string>>> subroutineCode(con
   return result;
 }
 
+std::string trimmed(const std::string& line) {
+  std::size_t first = line.find_first_not_of(' ');
+  return first == std::string::npos ? "" : line.substr(first);
+}
+
 TEST(RuntimeScript, HoldsTheSubroutinesInOrderEachWithCommentAndEnding) {
   const std::vector<std::string> expected = {
       "GETALIGN",      "LOADMOD",        "LOADSMP",         "SETFONTEXT",      "PLAYANMDISK",
@@ -146,6 +151,34 @@ TEST(RuntimeScript, IsTheSourceFileByteForByteWithLineFeedsOnly) {
   source << file.rdbuf();
   EXPECT_EQ(source.str(), runtimeText());
   EXPECT_EQ(std::string::npos, runtimeText().find('\r'));
+}
+
+TEST(RuntimeScript, OnlyTheColourGettersChangeTheStyleVariables) {
+  // The script writes a style variable only when its value changes, so a
+  // subroutine that changed one would change every later object.
+  const std::vector<std::string> styleVariables = {
+      "maincolor",   "isshadow",    "shadowcolor", "shadowlen",   "shadowdir",     "isedge",
+      "edgecolor",   "edgelen",     "isbevel",     "bevellen",    "beveltop",      "bevelleft",
+      "bevelright",  "bevelbottom", "isbg",        "bgcolor",     "rastertype",    "isunderline",
+      "underlinecolor", "underlinepos", "underlineair", "underlinesize", "ischarspacing", "charspacing",
+      "isantialias", "linethickness"};
+  const std::vector<std::string> colourGetters = {"GETMAIN",      "GETEDGE",        "GETSHADOW",
+                                                  "GETBEVELTOP",  "GETBEVELLEFT",   "GETBEVELRIGHT",
+                                                  "GETBEVELBOTTOM", "GETBACKGROUND", "GETUNDERLINE"};
+  std::vector<std::string> changes;
+  for (const auto& [name, code] : subroutineCode(runtimeText())) {
+    if (std::find(colourGetters.begin(), colourGetters.end(), name) != colourGetters.end()) continue;
+    for (const std::string& line : code) {
+      std::string statement = trimmed(line);
+      if (statement.rfind("Local ", 0) == 0) statement = statement.substr(6);
+      for (const std::string& variable : styleVariables) {
+        if (statement.rfind(variable + " =", 0) == 0 || statement.rfind(variable + "=", 0) == 0) {
+          changes.push_back(name + ": " + statement);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>{}, changes);
 }
 
 TEST(RuntimeScript, DrawLineKeepsItsOutlineInsideTheBrush) {
