@@ -181,6 +181,20 @@ TEST(RuntimeScript, OnlyTheColourGettersChangeTheStyleVariables) {
   EXPECT_EQ(std::vector<std::string>{}, changes);
 }
 
+TEST(RuntimeScript, EverySubroutineThatDrawsIntoABrushSelectsThePageAgain) {
+  std::vector<std::string> leftOnABrush;
+  for (const auto& [name, code] : subroutineCode(runtimeText())) {
+    bool onBrush = false;
+    for (const std::string& line : code) {
+      std::string statement = trimmed(line);
+      if (statement.rfind("SelectBrush(", 0) == 0) onBrush = true;
+      if (statement == "SelectBGPic(1)") onBrush = false;
+    }
+    if (onBrush) leftOnABrush.push_back(name);
+  }
+  EXPECT_EQ(std::vector<std::string>{}, leftOnABrush);
+}
+
 TEST(RuntimeScript, DrawLineKeepsItsOutlineInsideTheBrush) {
   // The outline is drawn edgelen around the line on every side and the
   // brush is 2 x edgelen larger: the line, and its shadow with it, sit
