@@ -176,6 +176,11 @@ struct ConversionState {
     // end of the text when none), so the buttons of one page search once.
     const char* nextEventScanFrom = nullptr;
     const char* nextEventFound = nullptr;
+    // The last stretch of a line that search passed over, from where it
+    // began to the line's end, so the next actions of one line pass once.
+    const char* nextEventLineFrom = nullptr;
+    const char* nextEventLineEnd = nullptr;
+    int64_t nextEventSteps = 0;  // characters those searches scanned: their work
 
     // Sound and animation.
     int32_t soundMode = 0;  // 0 none, 1 sample, 2 module, 3 stop, 4 wait
