@@ -157,6 +157,23 @@ TEST_F(IffProbeTest, ChunkLengthPastTheEndFails) {
     EXPECT_EQ(result.palette[0], 0x010203u);
 }
 
+TEST_F(IffProbeTest, FilesWithoutABodyInReachAreGivenUpOnSoon) {
+    // A megabyte of zeros, and a frame whose BODY follows 200,000 empty
+    // chunks: the probe stops after a bounded number of bytes read.
+    std::string emptyChunks;
+    for (int i = 0; i < 200000; ++i) emptyChunks += iffChunk("ANNO", "");
+    const std::string files[] = {
+        std::string(1 << 20, '\0'),
+        iffForm("ANIM", iffForm("ILBM", iffChunk("BMHD", bitmapHeader(10, 10, 1)) + emptyChunks +
+                                            iffChunk("BODY", "xy"))),
+    };
+    for (const std::string& bytes : files) {
+        testHost().reads = 0;
+        EXPECT_FALSE(probe(bytes).reached);
+        EXPECT_LE(testHost().reads, 65536);
+    }
+}
+
 TEST_F(IffProbeTest, MissingFileFails) {
     EXPECT_FALSE(probeName(folder + "/absent.anim").reached);
     EXPECT_EQ(testHost().opens, 1);
