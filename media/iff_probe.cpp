@@ -46,11 +46,11 @@ static bool readBigEndian(ProbeFile& probe, int bytes, uint32_t* value) {
     return true;
 }
 
-// Reads a 16-bit big-endian field and sign-extends it.
-static bool readSigned16(ProbeFile& probe, int32_t* value) {
+// Reads a 16-bit big-endian field (unsigned, as the bitmap header's sizes).
+static bool readUnsigned16(ProbeFile& probe, int32_t* value) {
     uint32_t number = 0;
     if (!readBigEndian(probe, 2, &number)) return false;
-    *value = static_cast<int16_t>(static_cast<uint16_t>(number));
+    *value = static_cast<int32_t>(number);
     return true;
 }
 
@@ -72,12 +72,15 @@ static bool sameId(const char id[5], const char* expected) {
 // ----------------------------------------------------------------------------
 // Chunks
 
+// A frame without width or height cannot be shown: it is refused as a
+// picture of that size is.
 static bool readBitmapHeader(ProbeFile& probe, int32_t* width, int32_t* height) {
     int32_t value = 0;
-    if (!readSigned16(probe, &value)) return false;
+    if (!readUnsigned16(probe, &value)) return false;
     *width = value;
-    if (!readSigned16(probe, &value)) return false;
+    if (!readUnsigned16(probe, &value)) return false;
     *height = value;
+    if (*width == 0 || *height == 0) return false;
     return skipBytes(probe, kBitmapHeaderRest);
 }
 
