@@ -97,7 +97,7 @@ std::vector<CommandInput> prepareInputs(const std::vector<std::string>& names, c
             std::vector<std::string> matches = expandPattern(name, assigns);
             if (matches.empty()) {
                 CommandInput unmatched = prepareOne(name, assigns);
-                unmatched.error = "no file matches " + name;
+                unmatched.error = "no file matches";
                 inputs.push_back(unmatched);
             }
             for (const std::string& match : matches) inputs.push_back(prepareOne(match, assigns));

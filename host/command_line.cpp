@@ -22,6 +22,17 @@ const char kCommandUsage[] =
     "      --keep-folders     with -d, keep each script's folder under DIR, so scripts of\n"
     "                         the same name in different folders do not clash\n"
     "\n"
+    "Messages:\n"
+    "  -q, --quiet            do not show warnings (they still go into the log)\n"
+    "  -W error, --fail-if-warnings\n"
+    "                         exit with status 4 when there was any warning (the\n"
+    "                         outputs are still written)\n"
+    "      --log=FILE         write every message into FILE as a JSON line:\n"
+    "                         {\"file\":..,\"line\":..,\"level\":..,\"code\":..,\"message\":..}\n"
+    "      --keep-going       a picture, brush, animation or sound that cannot be found or\n"
+    "                         read is a warning, not the end of the conversion: the script\n"
+    "                         still names it, and the missing files are listed at the end\n"
+    "\n"
     "Volumes and module:\n"
     "  -a, --assign=NAME=DIR  let the Amiga volume name NAME: stand for the folder DIR\n"
     "                         (also KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\")\n"
@@ -37,6 +48,7 @@ const char kCommandUsage[] =
     "  2  usage error: unknown option, missing value, an output that is one of the inputs,\n"
     "     two inputs that would write the same output\n"
     "  3  a file is not a Scala script (it does not start with V and a digit)\n"
+    "  4  with -W error: everything converted, but there were warnings\n"
     "\n"
     "Outputs are written whole or not at all: a failed conversion leaves an existing\n"
     "output as it was. The module reads its options from kestro.ini in its own folder\n"
@@ -45,7 +57,9 @@ const char kCommandUsage[] =
 // ----------------------------------------------------------------------------
 // The options, as data
 
-enum class OptionId { Help, Version, Plugin, Assign, Output, Folder, KeepFolders };
+enum class OptionId {
+    Help, Version, Plugin, Assign, Output, Folder, KeepFolders, Quiet, Warnings, FailIfWarnings, Log, KeepGoing
+};
 
 struct OptionSpec {
     OptionId id;
@@ -62,6 +76,11 @@ const OptionSpec kOptions[] = {
     {OptionId::Output, "output", 'o', true},
     {OptionId::Folder, "folder", 'd', true},
     {OptionId::KeepFolders, "keep-folders", 0, false},
+    {OptionId::Quiet, "quiet", 'q', false},
+    {OptionId::Warnings, "warnings", 'W', true},
+    {OptionId::FailIfWarnings, "fail-if-warnings", 0, false},
+    {OptionId::Log, "log", 0, true},
+    {OptionId::KeepGoing, "keep-going", 0, false},
 };
 
 static const OptionSpec* findLong(const std::string& name) {
@@ -103,6 +122,14 @@ static int apply(const OptionSpec& option, const std::string& name, const std::s
         case OptionId::Output: line.outputFile = value; return -1;
         case OptionId::Folder: line.outputFolder = value; return -1;
         case OptionId::KeepFolders: line.keepFolders = true; return -1;
+        case OptionId::Quiet: line.quiet = true; return -1;
+        case OptionId::Warnings:
+            if (value != "error") return usageError(name + " takes only 'error', not '" + value + "'");
+            line.warningsFatal = true;
+            return -1;
+        case OptionId::FailIfWarnings: line.warningsFatal = true; return -1;
+        case OptionId::Log: line.logPath = value; return -1;
+        case OptionId::KeepGoing: line.keepGoing = true; return -1;
     }
     return -1;
 }

@@ -16,6 +16,10 @@ struct CommandLine {
     std::string outputFolder;          // -d DIR
     bool keepFolders = false;          // --keep-folders: -d keeps the inputs' folders
     bool showVersion = false;          // --version
+    bool quiet = false;                // -q: warnings only into the log
+    bool warningsFatal = false;        // -W error, --fail-if-warnings
+    bool keepGoing = false;            // --keep-going: missing media are warnings
+    std::string logPath;               // --log FILE: every message as a JSON line
     std::vector<std::string> scripts;  // the inputs, in order ("-" standard input)
 };
 
@@ -24,6 +28,7 @@ constexpr int kExitConverted = 0;
 constexpr int kExitFailed = 1;
 constexpr int kExitUsage = 2;
 constexpr int kExitNotScala = 3;
+constexpr int kExitWarnings = 4;
 
 // The full help text.
 extern const char kCommandUsage[];

@@ -74,40 +74,41 @@ int planOutputs(const CommandLine& line, const std::vector<CommandInput>& inputs
 }
 
 bool writeResult(const std::string& path, const char* text, std::size_t length) {
-    std::string problem;
     if (path.empty()) {
-        problem = writeAll(STDOUT_FILENO, text, length);
-        if (!problem.empty()) fprintf(stderr, "kestro: standard output: %s\n", problem.c_str());
+        std::string problem = writeAll(STDOUT_FILENO, text, length);
+        if (!problem.empty()) reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-write", 0, "standard output: " + problem);
         return problem.empty();
     }
     std::error_code ignored;
     fs::path folder = fs::path(path).parent_path();
     if (!folder.empty()) fs::create_directories(folder, ignored);
-    problem = writeOutput(path, text, length);
-    if (!problem.empty()) fprintf(stderr, "kestro: cannot write %s: %s\n", path.c_str(), problem.c_str());
+    std::string problem = writeOutput(path, text, length);
+    if (!problem.empty()) reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-write", 0, "cannot write " + path + ": " + problem);
     return problem.empty();
 }
 
 void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::string& output, Tally& tally) {
     beginScriptMessages(input.shown);
     if (!input.error.empty()) {
-        fprintf(stderr, "kestro: %s\n", input.error.c_str());
+        reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-read-input", 0, input.error);
         ++tally.failed;
         return;
     }
     char* text = plugin.getScript(input.path.c_str());
     if (!text) {
         if (scriptMessageCounts().requesters == 0) {
-            fprintf(stderr, "kestro: %s: not a Scala script\n", input.shown.c_str());
+            reportScriptMessage(KESTRO_REPORT_ERROR, "not-a-scala-script", 0, "not a Scala script");
             ++tally.notScala;
         } else {
             ++tally.failed;
         }
+        endScriptMessages();
         return;
     }
     bool written = writeResult(output, text, lengthOf(text));
     plugin.freeScript(text);
     written ? ++tally.converted : ++tally.failed;
+    endScriptMessages();
 }
 
 void printVersions(const LoadedPlugin& plugin) {
@@ -158,15 +159,25 @@ int main(int argc, char** argv) {
         return status;
     }
 
+    if (!startMessages({line.quiet, line.logPath}, error)) {
+        unloadPlugin(plugin);
+        return usageError(error);
+    }
+    setHostFlags(line.keepGoing ? KESTRO_HOST_KEEP_GOING : 0);
     Tally tally;
     for (std::size_t i = 0; i < inputs.size(); ++i) convertOne(plugin, inputs[i], outputs[i], tally);
     unloadPlugin(plugin);
+    finishMessages();
 
+    int warnings = runMessageCounts().warnings;
     if (inputs.size() > 1) {
-        fprintf(stderr, "kestro: %d converted, %d failed, %d not a Scala script\n", tally.converted, tally.failed,
+        fprintf(stderr, "kestro: %d converted, %d failed, %d not a Scala script", tally.converted, tally.failed,
                 tally.notScala);
+        if (warnings > 0) fprintf(stderr, ", %d warning%s", warnings, warnings == 1 ? "" : "s");
+        fputc('\n', stderr);
     }
     if (tally.failed) return kExitFailed;
     if (tally.notScala) return kExitNotScala;
+    if (line.warningsFatal && warnings > 0) return kExitWarnings;
     return kExitConverted;
 }

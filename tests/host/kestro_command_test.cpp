@@ -54,7 +54,7 @@ TEST_F(KestroCommandTest, SeveralScriptsIntoAFolderWithASummary) {
                             "/missing.scala",
                         folder);
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "kestro: " + folder + "/notes.txt: not a Scala script\n" +
+    EXPECT_EQ(run.err, "kestro: " + folder + "/notes.txt: error: not a Scala script\n" +
                            "kestro: " + folder + "/missing.scala:1: error: Cannot open file " + folder +
                            "/missing.scala for reading!\n" +
                            "kestro: 1 converted, 1 failed, 1 not a Scala script\n");
@@ -158,7 +158,7 @@ TEST_F(KestroCommandTest, UnexpandedPatternsAreExpandedAfterTheAssign) {
     }
     CommandRun none = runKestro("--assign Work=" + folder + "/work 'Work:Shows/#?.iff'", folder);
     EXPECT_EQ(none.status, 1);
-    EXPECT_EQ(none.err, "kestro: no file matches Work:Shows/#?.iff\n");
+    EXPECT_EQ(none.err, "kestro: Work:Shows/#?.iff: error: no file matches\n");
 }
 
 // Nothing the user did not ask to replace is replaced: an input, another
@@ -198,15 +198,15 @@ TEST_F(KestroCommandTest, OutputsNeverReplaceInputsOrSpecialFiles) {
     std::filesystem::permissions(folder + "/readonly.lvs", std::filesystem::perms(0444));
     CommandRun readOnly = runKestro("-o " + folder + "/readonly.lvs show.scala", folder);
     EXPECT_EQ(readOnly.status, 1);
-    EXPECT_EQ(readOnly.err, "kestro: cannot write " + folder + "/readonly.lvs: Permission denied\n");
+    EXPECT_EQ(readOnly.err, "kestro: show.scala: error: cannot write " + folder + "/readonly.lvs: Permission denied\n");
     EXPECT_EQ(readFile(folder + "/readonly.lvs"), "old\n");
 
     EXPECT_EQ(runKestro("-o /dev/null show.scala", folder).status, 0);
     EXPECT_TRUE(std::filesystem::is_character_file("/dev/null"));
     CommandRun full = runKestro("-o /dev/full show.scala", folder);
-    EXPECT_EQ(full.err, "kestro: cannot write /dev/full: No space left on device\n");
+    EXPECT_EQ(full.err, "kestro: show.scala: error: cannot write /dev/full: No space left on device\n");
     CommandRun toFull = runKestro("show.scala", folder, "/dev/full");
-    EXPECT_EQ(toFull.err, "kestro: standard output: No space left on device\n");
+    EXPECT_EQ(toFull.err, "kestro: show.scala: error: standard output: No space left on device\n");
 }
 
 }  // namespace
