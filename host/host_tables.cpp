@@ -107,8 +107,34 @@ static int showRequester(const char* title, const char* body, const char* button
 }
 static const HostRequester kRequester = {showRequester};
 
-static const HostInterface kHostInterface = {KESTRO_HOST_INTERFACE_VERSION, &kRuntime, &kFileSystem, &kPicture,
-                                             &kRequester};
+// ----------------------------------------------------------------------------
+// Optional additions
+
+static ReportSink gReportSink = nullptr;
+static const char* gResultText = nullptr;
+static size_t gResultLength = 0;
+
+static void report(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
+    if (gReportSink) gReportSink(level, code, line, subject, message);
+}
+static void resultLength(const char* text, size_t length) {
+    gResultText = text;
+    gResultLength = length;
+}
+static void* reallocate(void* block, size_t size) { return realloc(block, size ? size : 1); }
+
+static HostExtensions gExtensions = {sizeof(HostExtensions), 0, report, resultLength, reallocate};
+
+void setHostReportSink(ReportSink sink) { gReportSink = sink; }
+void setHostFlags(uint32_t flags) { gExtensions.flags = flags; }
+bool reportedResultLength(const char* text, std::size_t* length) {
+    if (!text || text != gResultText) return false;
+    *length = gResultLength;
+    return true;
+}
+
+static const HostInterface kHostInterface = {KESTRO_HOST_INTERFACE_EXTENDED, &kRuntime, &kFileSystem, &kPicture,
+                                             &kRequester, &gExtensions};
 
 const HostInterface* standardHostInterface() { return &kHostInterface; }
 

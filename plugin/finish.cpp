@@ -19,16 +19,34 @@ static const char* messageFor(uint32_t code, bool* takesArgument) {
     return code == kOutOfMemory ? "Out of memory!" : "Unknown error code!";
 }
 
-void composeErrorBody(char* body, uint32_t code, const char* argument, int32_t lineNumber,
-                      const char* lastCommand) {
+// A stable name of each code for the host's message channel.
+static const char* codeName(uint32_t code) {
+    switch (code) {
+        case kCannotRead: return "cannot-read";
+        case kCannotLoadPicture: return "cannot-load-picture";
+        case kCannotLoadAnim: return "cannot-load-animation";
+        case kCannotWrite: return "cannot-write";
+        case kOutOfMemory: return "out-of-memory";
+        default: return "unknown-error";
+    }
+}
+
+// The first line of the requester body; true when it names the argument.
+static bool composeErrorMessage(char* message, uint32_t code, const char* argument) {
     bool takesArgument = false;
     const char* format = messageFor(code, &takesArgument);
-    char message[kMessageSize];
     if (takesArgument) {
-        hostFormat(message, sizeof message, format, argument);
+        hostFormat(message, kMessageSize, format, argument);
     } else {
-        copyText(message, format, sizeof message);
+        copyText(message, format, kMessageSize);
     }
+    return takesArgument;
+}
+
+void composeErrorBody(char* body, uint32_t code, const char* argument, int32_t lineNumber,
+                      const char* lastCommand) {
+    char message[kMessageSize];
+    composeErrorMessage(message, code, argument);
     char suffix[kSuffixSize];
     hostFormat(suffix, sizeof suffix, "(current line: %d - last processed command: %s)", lineNumber, lastCommand);
     hostFormat(body, kMessageSize + kSuffixSize, "%s\n%s", message, suffix);
@@ -49,6 +67,11 @@ void finishConversion(ConversionState& state, uint32_t code) {
     output.tempName[0] = '\0';
     output.failed = false;
     if (code == kOk) return;
+    // A host with a message channel hears the failure with its line and file
+    // first; the requester follows as always.
+    char message[kMessageSize];
+    const char* subject = composeErrorMessage(message, code, state.reader->token) ? state.reader->token : nullptr;
+    hostReport(KESTRO_REPORT_ERROR, codeName(code), state.reader->lineNumber, subject, message);
     char body[kMessageSize + kSuffixSize];
     composeErrorBody(body, code, state.reader->token, state.reader->lineNumber, state.lastCommand);
     hostShowMessage(body);

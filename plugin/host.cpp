@@ -1,6 +1,8 @@
 #include "plugin/host.h"
 
 #include <cstdarg>
+#include <cstddef>
+#include <cstring>
 
 namespace kestro {
 
@@ -58,5 +60,46 @@ bool hostImageSize(const char* name, int32_t* width, int32_t* height) {
 }
 
 void hostShowMessage(const char* body) { gHost->requester->show("Kestro", body, "OK", nullptr); }
+
+// ----------------------------------------------------------------------------
+// Optional additions
+
+static const HostExtensions* extensions() {
+    if (!gHost || gHost->version < KESTRO_HOST_INTERFACE_EXTENDED) return nullptr;
+    return gHost->extensions;
+}
+
+// True when the host's group is large enough to hold the entry at offset.
+static bool offers(const HostExtensions* group, std::size_t offset, std::size_t size) {
+    return group && group->size >= offset + size;
+}
+#define KESTRO_OFFERS(group, field) \
+    (offers(group, offsetof(HostExtensions, field), sizeof(HostExtensions::field)) && group->field)
+
+bool hostKeepsGoing() {
+    const HostExtensions* group = extensions();
+    return offers(group, offsetof(HostExtensions, flags), sizeof group->flags) &&
+           (group->flags & KESTRO_HOST_KEEP_GOING) != 0;
+}
+
+void hostReport(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
+    const HostExtensions* group = extensions();
+    if (KESTRO_OFFERS(group, report)) group->report(level, code, line, subject, message);
+}
+
+void hostTellResultLength(const char* text, std::size_t length) {
+    const HostExtensions* group = extensions();
+    if (KESTRO_OFFERS(group, resultLength)) group->resultLength(text, length);
+}
+
+void* hostReallocate(void* block, std::size_t oldSize, std::size_t newSize) {
+    const HostExtensions* group = extensions();
+    if (KESTRO_OFFERS(group, reallocate)) return group->reallocate(block, newSize);
+    void* grown = hostAllocate(newSize);
+    if (!grown) return nullptr;
+    if (block) std::memcpy(grown, block, oldSize < newSize ? oldSize : newSize);
+    hostRelease(block);
+    return grown;
+}
 
 }  // namespace kestro

@@ -52,6 +52,20 @@ bool hostImageSize(const char* name, int32_t* width, int32_t* height);
 // Shows a message with the title "Kestro" and the button "OK".
 void hostShowMessage(const char* body);
 
+// Optional additions of the host interface; with a host that lacks one, each
+// of these quietly does without it.
+// True when the host asked that unreadable media be warnings (--keep-going).
+bool hostKeepsGoing();
+// Hands one message to the host (KESTRO_REPORT_WARNING or _ERROR); subject
+// may be null.
+void hostReport(int32_t level, const char* code, int32_t line, const char* subject, const char* message);
+// Tells the host the length of the text about to be returned.
+void hostTellResultLength(const char* text, std::size_t length);
+// Grows or shrinks a block of hostAllocate holding oldSize bytes; null on
+// failure, the old block then kept. Without the host's own reallocate it
+// allocates, copies and releases.
+void* hostReallocate(void* block, std::size_t oldSize, std::size_t newSize);
+
 }  // namespace kestro
 
 #endif

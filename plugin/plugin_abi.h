@@ -54,15 +54,44 @@ typedef struct HostRequester {
     int (*show)(const char* title, const char* body, const char* button, void* reserved);
 } HostRequester;
 
+// Optional additions of interface version 6. The module reads the group only
+// from a host of version 6 or later, each entry only when the group's size
+// covers it and it is not null; a host without them works unchanged, and none
+// of them changes the converted text.
+#define KESTRO_REPORT_WARNING 1
+#define KESTRO_REPORT_ERROR 2
+
+// flags: a picture, brush, animation or sound that cannot be found or read is
+// a warning and the conversion goes on (the command's --keep-going).
+#define KESTRO_HOST_KEEP_GOING 1u
+
+typedef struct HostExtensions {
+    uint32_t size;   // sizeof (HostExtensions) as the host was built
+    uint32_t flags;  // KESTRO_HOST_KEEP_GOING
+    // One message of the conversion: a level (KESTRO_REPORT_*), a stable code
+    // ("unknown-command"), the script line (0: none), the file name or word
+    // concerned (may be null) and the text.
+    void (*report)(int32_t level, const char* code, int32_t line, const char* subject, const char* message);
+    // Told the length of the text just before GetScript returns it, so the
+    // host need not measure it.
+    void (*resultLength)(const char* text, size_t length);
+    // realloc: a block of allocate grown or shrunk; null on failure, the old
+    // block then kept.
+    void* (*reallocate)(void* block, size_t size);
+} HostExtensions;
+
 typedef struct HostInterface {
-    uint32_t version;  // KESTRO_HOST_INTERFACE_VERSION
+    uint32_t version;  // KESTRO_HOST_INTERFACE_VERSION or later
     const HostRuntime* runtime;
     const HostFileSystem* fileSystem;
     const HostPicture* picture;
     const HostRequester* requester;
+    const HostExtensions* extensions;  // version 6 and later; may be null
 } HostInterface;
 
+// The version the module requires, and the one that adds the extensions.
 #define KESTRO_HOST_INTERFACE_VERSION 5u
+#define KESTRO_HOST_INTERFACE_EXTENDED 6u
 
 // Filled by InitPlugin; owned by the host. Words 0 to 4 are numbers, the
 // rest point to constant texts of the module.

@@ -7,6 +7,8 @@
 #include "plugin/host.h"
 #include "tests/support/test_host.h"
 
+extern "C" int32_t InitPlugin(PluginInfo* info, const HostInterface* host, const char* path);
+
 namespace kestro::test {
 namespace {
 
@@ -36,6 +38,28 @@ TEST(FinishTest, LongTextsAreCut) {
     std::string name(400, 'n');
     std::string message = ("Cannot open file " + name).substr(0, 255);
     EXPECT_EQ(body(2, name.c_str(), 1, "none"), message + "\n(current line: 1 - last processed command: none)");
+}
+
+// A host with the message channel hears the failure with its line and file;
+// an older host gets only the requester, and both get the same requester.
+TEST(FinishTest, FailuresReachTheMessageChannelWhenOffered) {
+    std::string script = "V3\nEVENT A\nPICTURE dh0:none.iff\nEND\n";
+    ConversionResult extended = convertText(script);
+    ASSERT_EQ(extended.reports.size(), 1u);
+    const HostReport& report = extended.reports[0];
+    EXPECT_EQ(report.level, KESTRO_REPORT_ERROR);
+    EXPECT_EQ(report.code, "cannot-load-picture");
+    EXPECT_EQ(report.line, 3);
+    EXPECT_EQ(report.subject, "dh0:none.iff");
+    EXPECT_EQ(report.message, "Cannot load picture dh0:none.iff !");
+
+    std::string folder = makeScratchFolder();
+    PluginInfo info{};
+    InitPlugin(&info, olderTestHostInterface(), (folder + "/kestro.lvp").c_str());
+    ConversionResult older = convertFile(writeFile(folder + "/test.scala", script));
+    setHost(testHostInterface());
+    EXPECT_TRUE(older.reports.empty());
+    EXPECT_EQ(older.requesters, extended.requesters);
 }
 
 }  // namespace

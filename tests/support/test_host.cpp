@@ -36,6 +36,9 @@ void TestHost::reset() {
     plan = FailurePlan{};
     allocations = opens = reads = writes = 0;
     requesters.clear();
+    reports.clear();
+    resultLengths.clear();
+    hostFlags = 0;
     pictureSizes.clear();
     checkStructure = true;
 }
@@ -147,10 +150,50 @@ static int showRequester(const char* title, const char* body, const char*, void*
 }
 static const HostRequester kRequester = {showRequester};
 
-const HostInterface* testHostInterface() {
+// ----------------------------------------------------------------------------
+// Optional additions, recorded
+
+static void report(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
+    testHost().reports.push_back({level, code ? code : "", line, subject ? subject : "", message ? message : ""});
+}
+
+static void resultLength(const char* text, size_t length) {
+    testHost().resultLengths.push_back(length);
+    (void)text;
+}
+
+// Counted and failable like allocate.
+static void* reallocate(void* block, size_t size) {
+    TestHost& host = testHost();
+    if (failsNow(host.allocations, host.plan.allocation)) return nullptr;
+    void* grown = standard().extensions->reallocate(block, size);
+    if (!grown) return nullptr;
+    host.liveBlocks.erase(block);
+    host.liveBlocks[grown] = size;
+    return grown;
+}
+
+static HostExtensions gExtensions = {sizeof(HostExtensions), 0, report, resultLength, reallocate};
+
+static const HostRuntime& testRuntime() {
     static const HostRuntime runtime = makeRuntime();
+    return runtime;
+}
+static const HostFileSystem& testFileSystem() {
     static const HostFileSystem fileSystem = makeFileSystem();
-    static const HostInterface host = {KESTRO_HOST_INTERFACE_VERSION, &runtime, &fileSystem, &kPicture, &kRequester};
+    return fileSystem;
+}
+
+const HostInterface* testHostInterface() {
+    static const HostInterface host = {KESTRO_HOST_INTERFACE_EXTENDED, &testRuntime(), &testFileSystem(), &kPicture,
+                                       &kRequester, &gExtensions};
+    gExtensions.flags = testHost().hostFlags;
+    return &host;
+}
+
+const HostInterface* olderTestHostInterface() {
+    static const HostInterface host = {KESTRO_HOST_INTERFACE_VERSION, &testRuntime(), &testFileSystem(), &kPicture,
+                                       &kRequester, nullptr};
     return &host;
 }
 
@@ -217,6 +260,8 @@ void initModule(const std::string& folder) {
 
 ConversionResult convertFile(const std::string& path) {
     testHost().requesters.clear();
+    testHost().reports.clear();
+    gExtensions.flags = testHost().hostFlags;
     ConversionResult result;
     char* text = GetScript(path.c_str());
     result.converted = text != nullptr;
@@ -232,6 +277,7 @@ ConversionResult convertFile(const std::string& path) {
 #endif
     }
     result.requesters = testHost().requesters;
+    result.reports = testHost().reports;
     return result;
 }
 

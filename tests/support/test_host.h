@@ -23,6 +23,15 @@ struct FailurePlan {
     int write = 0;  // block writes and formatted writes
 };
 
+// One message the module handed to the host's message channel.
+struct HostReport {
+    int32_t level;
+    std::string code;
+    int32_t line;
+    std::string subject;
+    std::string message;
+};
+
 struct TestHost {
     FailurePlan plan;
     int allocations = 0;
@@ -33,6 +42,9 @@ struct TestHost {
     std::set<void*> openFiles;
     std::vector<std::string> tempFiles;   // every name handed out
     std::vector<std::string> requesters;  // "title: body"
+    std::vector<HostReport> reports;      // through the optional message channel
+    std::vector<std::size_t> resultLengths;
+    uint32_t hostFlags = 0;               // KESTRO_HOST_KEEP_GOING, read at initModule
     // Every converted text goes through the structural check unless a test
     // converts a deliberately incomplete script (cleared by reset).
     bool checkStructure = true;
@@ -45,8 +57,10 @@ struct TestHost {
 
 TestHost& testHost();
 
-// The tables of the test host.
+// The tables of the test host, with the optional additions.
 const HostInterface* testHostInterface();
+// The same tables as a host of the older interface version, without them.
+const HostInterface* olderTestHostInterface();
 
 // A fresh folder under the temporary folder, removed with its files at exit.
 std::string makeScratchFolder();
@@ -59,6 +73,7 @@ struct ConversionResult {
     bool converted = false;
     std::string text;                     // the converted script
     std::vector<std::string> requesters;  // shown during the conversion
+    std::vector<HostReport> reports;      // handed to the message channel
 };
 
 struct ConvertOptions {
