@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 namespace kestro {
 
@@ -65,6 +66,20 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
     if (line.outputFile.empty() && line.outputFolder.empty() && line.scripts.size() > 1) {
         return usageError("several scripts need -d DIR");
     }
+    return -1;
+}
+
+int collectAssigns(const CommandLine& line, const std::string& programFolder, AssignList& assigns) {
+    AssignList own;
+    if (const char* entries = std::getenv("KESTRO_ASSIGNS")) addAssigns(own, entries);
+    for (const std::string& assign : line.assigns) addAssigns(own, assign);
+    if (const Assign* missing = missingAssignFolder(own)) {
+        fprintf(stderr, "kestro: %s: is assigned to %s, which is not a folder\n", missing->name.c_str(),
+                missing->folder.c_str());
+        return kExitUsage;
+    }
+    assigns = defaultAssigns(programFolder);
+    for (const Assign& assign : own) setAssign(assigns, assign.name, assign.folder);
     return -1;
 }
 

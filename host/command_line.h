@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "host/amiga_path.h"
+
 namespace kestro {
 
 struct CommandLine {
@@ -28,6 +30,12 @@ extern const char kCommandUsage[];
 // otherwise the exit status (after --help or --version, or after printing a
 // usage error on standard error).
 int parseCommandLine(int argc, char** argv, CommandLine& line);
+
+// The assigns the user gave (KESTRO_ASSIGNS, then --assign, later ones
+// overriding) on top of the defaults for the program's folder. An assign of
+// the user's to a folder that does not exist is a usage error: prints it and
+// returns kExitUsage; otherwise -1.
+int collectAssigns(const CommandLine& line, const std::string& programFolder, AssignList& assigns);
 
 }  // namespace kestro
 

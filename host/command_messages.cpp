@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "host/amiga_path.h"
 #include "host/host_tables.h"
 
 namespace kestro {
@@ -19,11 +20,26 @@ static void printPlace(int32_t line) {
     }
 }
 
-static void reportMessage(int32_t level, const char*, int32_t line, const char*, const char* message) {
+// The lookup that explains a failure naming subject: the host did not find
+// it (or its file part, tried first for "Try relative path"). Null when it
+// was found, so that what failed was reading it.
+static const ResolvedName* missingLookup(const char* subject) {
+    const char* filePart = subject + amigaFilePartStart(subject);
+    const ResolvedName* part = filePart != subject ? hostLookup(filePart) : nullptr;
+    if (part && part->found) return nullptr;
+    const ResolvedName* whole = hostLookup(subject);
+    if (whole) return whole->found ? nullptr : whole;
+    return part;
+}
+
+static void reportMessage(int32_t level, const char*, int32_t line, const char* subject, const char* message) {
     bool error = level == KESTRO_REPORT_ERROR;
     error ? ++gCounts.errors : ++gCounts.warnings;
+    std::string text = message ? message : "";
+    const ResolvedName* missing = error && subject && *subject ? missingLookup(subject) : nullptr;
+    if (missing) text = describeMissing(subject, *missing);
     printPlace(line);
-    fprintf(stderr, "%s: %s\n", error ? "error" : "warning", message ? message : "");
+    fprintf(stderr, "%s: %s\n", error ? "error" : "warning", text.c_str());
     fflush(stderr);
 }
 

@@ -34,6 +34,7 @@ bool writeToStandardOutput(const char* text, std::size_t length) {
 
 void convertOne(LoadedPlugin& plugin, const CommandLine& line, const std::string& script, Tally& tally) {
     beginScriptMessages(script);
+    beginHostScript(script);
     char* text = plugin.getScript(script.c_str());
     if (!text) {
         if (scriptMessageCounts().requesters == 0) {
@@ -65,8 +66,9 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
 
     std::string programFolder = executableFolder();
-    AssignList assigns = assignsFromEnvironment(programFolder);
-    for (const std::string& assign : line.assigns) addAssigns(assigns, assign);
+    AssignList assigns;
+    status = collectAssigns(line, programFolder, assigns);
+    if (status >= 0) return status;
     setHostAssigns(assigns);
 
     std::string pluginPath = line.plugin.empty() ? programFolder + "/../lib/Lumivesta/kestro.lvp" : line.plugin;

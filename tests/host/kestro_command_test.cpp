@@ -53,8 +53,8 @@ TEST_F(KestroCommandTest, SeveralScriptsIntoAFolderWithASummary) {
                         folder);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kestro: " + folder + "/notes.txt: not a Scala script\n" +
-                           "kestro: " + folder + "/missing.scala:1: error: Cannot open file " + folder +
-                           "/missing.scala for reading!\n" +
+                           "kestro: " + folder + "/missing.scala:1: error: cannot find " + folder +
+                           "/missing.scala (looked in " + folder + ")\n" +
                            "kestro: 1 converted, 1 failed, 1 not a Scala script\n");
     EXPECT_TRUE(fileExists(folder + "/out/show.scala.lvs"));
     EXPECT_FALSE(fileExists(folder + "/out/notes.txt.lvs"));
