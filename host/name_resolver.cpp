@@ -218,8 +218,8 @@ ResolvedName walk(NameResolver& resolver, const std::string& written, const std:
 }
 
 // The name as written first (one look at the disk), the walk when that
-// misses. Within a volume a parent step is always walked, so that it stops
-// at the volume's folder; elsewhere this system's ".." does the same.
+// misses. A parent step is walked, so that it stops at the volume's folder,
+// except in a path of this system, whose ".." this system follows.
 ResolvedName resolveFrom(NameResolver& resolver, const std::string& written, const std::string& base,
                          const std::string& bound, const std::vector<Step>& steps, bool forWriting) {
     if (forWriting && (steps.empty() || steps.back().parent)) {
@@ -227,7 +227,7 @@ ResolvedName resolveFrom(NameResolver& resolver, const std::string& written, con
         result.searched.push_back(base);
         return result;
     }
-    if (bound == "/" || !hasParentSteps(steps)) {
+    if (base == "/" || !hasParentSteps(steps)) {
         auto nameOf = [](const Step& step) { return step.parent ? std::string("..") : step.name; };
         std::string folder = base;
         for (std::size_t i = 0; i + 1 < steps.size(); ++i) folder = joined(folder, nameOf(steps[i]));
@@ -266,7 +266,8 @@ ResolvedName unassignedVolume(const std::string& written, const std::string& vol
 }
 
 ResolvedName resolve(NameResolver& resolver, const std::string& written, bool forWriting) {
-    if (written.empty()) return {};
+    // A name ending in a separator is a folder, never a file to write.
+    if (written.empty() || (forWriting && (written.back() == '/' || written.back() == ':'))) return {};
     std::size_t colon = written.find(':');
     if (colon != std::string::npos && written.find('/') > colon) {
         std::string volume = written.substr(0, colon);
