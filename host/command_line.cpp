@@ -11,7 +11,7 @@ const char kCommandUsage[] =
     "\n"
     "  --plugin PATH       the kestro.lvp module to use (default: the one installed with kestro)\n"
     "  --assign NAME=DIR   let the Amiga volume name NAME: stand for the folder DIR\n"
-    "                      (also from KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\")\n"
+    "                      (also from KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\"); DIR must exist\n"
     "  -o FILE             write the converted script into FILE (one script only)\n"
     "  -d DIR              write every converted script into DIR as <name>.lvs\n"
     "  --help, --version\n"
