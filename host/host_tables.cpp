@@ -41,13 +41,20 @@ void setHostAssigns(const AssignList& assigns) {
 }
 const AssignList& hostAssigns() { return gAssigns; }
 
-void beginHostScript(const std::string& script) {
+static std::string folderOf(const std::string& path);
+
+void beginHostScript(const std::string& script, const std::string& folderGiven) {
     NameResolver& names = resolver();
     names.scriptName = script;
-    std::string folder = resolveName(names, script).path;
-    if (folder.empty()) folder = script;
-    std::size_t slash = folder.rfind('/');
-    folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : folder.substr(0, slash);
+    names.scriptFolder.clear();  // so that a relative folder is the current one's
+    std::string folder;
+    if (folderGiven.empty()) {
+        folder = resolveName(names, script).path;
+        folder = folderOf(folder.empty() ? script : folder);
+    } else {
+        ResolvedName given = resolveName(names, folderGiven);
+        folder = given.found ? given.path : folderGiven;
+    }
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
     names.scriptFolder = ignored ? folder : absolute.lexically_normal().string();

@@ -21,9 +21,9 @@ void setHostAssigns(const AssignList& assigns);
 const AssignList& hostAssigns();
 
 // Tells the host the script about to be converted, named as it will be to
-// GetScript: its folder is searched first for relative names. Forgets the
-// lookups of the script before.
-void beginHostScript(const std::string& script);
+// GetScript, and its folder ("": the folder it lies in), which is searched
+// first for relative names. Forgets the lookups of the script before.
+void beginHostScript(const std::string& script, const std::string& folder = "");
 // Forgets the folder listings read so far (a fresh run).
 void forgetHostListings();
 // The standard host's resolver (its assigns as set above).
