@@ -1,6 +1,10 @@
 // Converts generated scripts of 500 to 4,000 pages through the real module
 // and prints pages and megabytes per second: the rates should stay flat as
-// the script grows, showing that time grows linearly with the pages.
+// the script grows, showing that time grows linearly with the pages. Then
+// converts a 5,000-page script whose every page names its own picture and
+// sound, once with the names as on disk and once in another case, which the
+// host must find through its folder listings at about the same speed.
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +34,81 @@ std::string generateScript(int pages) {
         script += "  PAUSE -1\nEND\n";
     }
     return script;
+}
+
+std::string digits(int number) {
+    std::string text = std::to_string(number);
+    return std::string(4 - std::min<std::size_t>(4, text.size()), '0') + text;
+}
+
+// A picture of the smallest kind the host measures: an IFF ILBM header.
+std::string tinyPicture() {
+    const unsigned char bytes[] = {'F', 'O', 'R', 'M', 0, 0, 0, 32, 'I', 'L', 'B', 'M', 'B', 'M', 'H', 'D', 0, 0, 0, 20,
+                                   2, 128, 1, 224, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Pages naming pics/PageNNNN.IFF and Sounds/DingNNNN.snd: as on disk, or
+// every letter in the other case.
+std::string mediaScript(int pages, bool shifted) {
+    std::string script = "V3\n";
+    for (int page = 1; page <= pages; ++page) {
+        std::string picture = shifted ? "PICS/pAGE" + digits(page) + ".iff" : "pics/Page" + digits(page) + ".IFF";
+        std::string sound = shifted ? "sOUNDS/dING" + digits(page) + ".SND" : "Sounds/Ding" + digits(page) + ".snd";
+        script += "EVENT P" + std::to_string(page) + "\n  PICTURE " + picture + "\n  SOUND play " + sound +
+                  "\n  PAUSE 2\nEND\n";
+    }
+    return script;
+}
+
+// One conversion of script as a fresh run of the host (no folder listed
+// yet); negative when the conversion failed.
+double conversionTime(kestro::LoadedPlugin& loaded, const std::string& script) {
+    kestro::forgetHostListings();
+    auto start = std::chrono::steady_clock::now();
+    kestro::beginHostScript(script);
+    char* text = loaded.getScript(script.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!text) return -1;
+    loaded.freeScript(text);
+    return seconds;
+}
+
+bool compareMediaNames(kestro::LoadedPlugin& loaded) {
+    constexpr int kPages = 5000;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "kestro-bench-media";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "pics");
+    std::filesystem::create_directories(folder / "Sounds");
+    std::string picture = tinyPicture();
+    std::string sample(1000, '\x10');
+    for (int page = 1; page <= kPages; ++page) {
+        std::ofstream(folder / "pics" / ("Page" + digits(page) + ".IFF"), std::ios::binary) << picture;
+        std::ofstream(folder / "Sounds" / ("Ding" + digits(page) + ".snd"), std::ios::binary) << sample;
+    }
+    std::string exact = (folder / "exact.scala").string();
+    std::string shifted = (folder / "shifted.scala").string();
+    std::ofstream(exact, std::ios::binary) << mediaScript(kPages, false);
+    std::ofstream(shifted, std::ios::binary) << mediaScript(kPages, true);
+    // Alternating runs, best of five each, so that a busy machine weighs on
+    // both alike.
+    double exactSeconds = 1e9;
+    double shiftedSeconds = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double one = conversionTime(loaded, exact);
+        double other = conversionTime(loaded, shifted);
+        if (one < 0 || other < 0) {
+            std::filesystem::remove_all(folder);
+            return false;
+        }
+        exactSeconds = std::min(exactSeconds, one);
+        shiftedSeconds = std::min(shiftedSeconds, other);
+    }
+    std::filesystem::remove_all(folder);
+    std::printf("\n%d pages, each naming its own picture and sound:\n", kPages);
+    std::printf("  names as on disk      %8.4f s\n", exactSeconds);
+    std::printf("  names in another case %8.4f s  (%.2fx)\n", shiftedSeconds, shiftedSeconds / exactSeconds);
+    return true;
 }
 
 }  // namespace
@@ -67,6 +146,11 @@ int main(int argc, char** argv) {
         std::printf("%8d %10.4f %12.0f %12.1f %10.2f\n", pages, best, pages / best, megabytes / best, megabytes);
     }
     std::filesystem::remove(scratch);
+    bool compared = compareMediaNames(loaded);
     kestro::unloadPlugin(loaded);
+    if (!compared) {
+        std::fprintf(stderr, "kestro_bench: the media script failed to convert\n");
+        return 1;
+    }
     return 0;
 }

@@ -1,6 +1,7 @@
 #include "host/command_line.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 namespace kestro {
@@ -35,7 +36,7 @@ const char kCommandUsage[] =
     "\n"
     "Volumes and module:\n"
     "  -a, --assign=NAME=DIR  let the Amiga volume name NAME: stand for the folder DIR\n"
-    "                         (also KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\")\n"
+    "                         (also KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\"); DIR must exist\n"
     "      --plugin=PATH      the kestro.lvp module to use (default: the installed one)\n"
     "\n"
     "Information:\n"
@@ -46,7 +47,7 @@ const char kCommandUsage[] =
     "  0  every script converted\n"
     "  1  a conversion failed or an output could not be written (the message says why)\n"
     "  2  usage error: unknown option, missing value, an output that is one of the inputs,\n"
-    "     two inputs that would write the same output\n"
+    "     two inputs that would write the same output, an assign to a missing folder\n"
     "  3  a file is not a Scala script (it does not start with V and a digit)\n"
     "  4  with -W error: everything converted, but there were warnings\n"
     "\n"
@@ -188,6 +189,18 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
     if (!line.outputFile.empty() && !line.outputFolder.empty()) return usageError("-o and -d exclude each other");
     if (!line.outputFile.empty() && line.scripts.size() > 1) return usageError("-o takes one script; use -d DIR");
     if (line.keepFolders && line.outputFolder.empty()) return usageError("--keep-folders needs -d DIR");
+    return -1;
+}
+
+int collectAssigns(const CommandLine& line, const std::string& programFolder, AssignList& assigns) {
+    AssignList own;
+    if (const char* entries = std::getenv("KESTRO_ASSIGNS")) addAssigns(own, entries);
+    for (const std::string& assign : line.assigns) addAssigns(own, assign);
+    if (const Assign* missing = missingAssignFolder(own)) {
+        return usageError(missing->name + ": is assigned to " + missing->folder + ", which is not a folder");
+    }
+    assigns = defaultAssigns(programFolder);
+    for (const Assign& assign : own) setAssign(assigns, assign.name, assign.folder);
     return -1;
 }
 

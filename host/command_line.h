@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/amiga_path.h"
+
 namespace kestro {
 
 struct CommandLine {
@@ -43,6 +45,12 @@ int parseCommandLine(int argc, char** argv, CommandLine& line);
 
 // Prints "kestro: MESSAGE (see kestro --help)" and returns kExitUsage.
 int usageError(const std::string& message);
+
+// The assigns the user gave (KESTRO_ASSIGNS, then --assign, later ones
+// overriding) on top of the defaults for the program's folder. An assign of
+// the user's to a folder that does not exist is a usage error: prints it and
+// returns kExitUsage; otherwise -1.
+int collectAssigns(const CommandLine& line, const std::string& programFolder, AssignList& assigns);
 
 }  // namespace kestro
 

@@ -1,7 +1,9 @@
 #include "host/command_messages.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "host/amiga_path.h"
 #include "host/host_tables.h"
 
 namespace kestro {
@@ -91,8 +93,25 @@ void reportScriptMessage(int32_t level, const char* code, int32_t line, const st
     fflush(stderr);
 }
 
-static void reportFromModule(int32_t level, const char* code, int32_t line, const char*, const char* message) {
-    reportScriptMessage(level, code, line, message ? message : "");
+// The lookup that explains a failure naming subject: the host did not find
+// it (or its file part, tried first for "Try relative path"). Null when it
+// was found, so that what failed was reading it.
+static const ResolvedName* missingLookup(const char* subject) {
+    const char* filePart = subject + amigaFilePartStart(subject);
+    const ResolvedName* part = filePart != subject ? hostLookup(filePart) : nullptr;
+    if (part && part->found) return nullptr;
+    const ResolvedName* whole = hostLookup(subject);
+    if (whole) return whole->found ? nullptr : whole;
+    return part;
+}
+
+// A file the host could not find is named with the folder it looked in,
+// instead of the module's words for it ("cannot-read", "cannot-load-picture"
+// and the like, errors or, with --keep-going, warnings).
+static void reportFromModule(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
+    bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
+    const ResolvedName* missing = aboutAFile ? missingLookup(subject) : nullptr;
+    reportScriptMessage(level, code, line, missing ? describeMissing(subject, *missing) : std::string(message ? message : ""));
 }
 
 // A failure the module already told through its message channel is not shown

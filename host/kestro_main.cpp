@@ -94,6 +94,7 @@ void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::stri
         ++tally.failed;
         return;
     }
+    beginHostScript(input.path, input.folder);
     char* text = plugin.getScript(input.path.c_str());
     if (!text) {
         if (scriptMessageCounts().requesters == 0) {
@@ -124,8 +125,9 @@ int main(int argc, char** argv) {
     if (status >= 0) return status;
 
     std::string programFolder = executableFolder();
-    AssignList assigns = assignsFromEnvironment(programFolder);
-    for (const std::string& assign : line.assigns) addAssigns(assigns, assign);
+    AssignList assigns;
+    status = collectAssigns(line, programFolder, assigns);
+    if (status >= 0) return status;
     setHostAssigns(assigns);
 
     std::string pluginPath = line.plugin.empty() ? programFolder + "/../lib/Lumivesta/kestro.lvp" : line.plugin;

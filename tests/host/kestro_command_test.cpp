@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/iff_builder.h"
 #include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
 
@@ -55,8 +56,8 @@ TEST_F(KestroCommandTest, SeveralScriptsIntoAFolderWithASummary) {
                         folder);
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "kestro: " + folder + "/notes.txt: error: not a Scala script\n" +
-                           "kestro: " + folder + "/missing.scala:1: error: Cannot open file " + folder +
-                           "/missing.scala for reading!\n" +
+                           "kestro: " + folder + "/missing.scala:1: error: cannot find " + folder +
+                           "/missing.scala (looked in " + folder + ")\n" +
                            "kestro: 1 converted, 1 failed, 1 not a Scala script\n");
     EXPECT_TRUE(fileExists(folder + "/out/show.scala.lvs"));
     EXPECT_FALSE(fileExists(folder + "/out/notes.txt.lvs"));
@@ -87,6 +88,36 @@ TEST_F(KestroCommandTest, AssignsAndExitStatuses) {
     CommandRun badPlugin = runKestro("--plugin " + folder + "/show.scala " + folder + "/show.scala", folder);
     EXPECT_EQ(badPlugin.status, 1);
     EXPECT_EQ(badPlugin.err.rfind("kestro: cannot load " + folder + "/show.scala", 0), 0u);
+}
+
+TEST_F(KestroCommandTest, MediaNamesAreResolvedAndMissingOnesExplained) {
+    writeFile(folder + "/disk/ZippyBits/eye.iff", ilbmPicture(320, 200));
+    writeFile(folder + "/disk/Ties/A.iff", ilbmPicture(320, 200));
+    writeFile(folder + "/disk/Ties/a.IFF", ilbmPicture(320, 200));
+    std::string assign = "--assign Zippy=" + folder + "/disk ";
+    writeFile(folder + "/found.scala", "V3\nEVENT A\nPICTURE zippy:zippybits/EYE.IFF\nEND\n");
+    CommandRun found = runKestro(assign + folder + "/found.scala", folder);
+    EXPECT_EQ(found.status, 0);
+    EXPECT_EQ(found.err, "");
+    EXPECT_NE(found.out.find("\nf$ = \"zippy:zippybits/EYE.IFF\"\n"), std::string::npos);
+
+    writeFile(folder + "/missing.scala", "V3\nEVENT A\nPICTURE zippy:zippybits/gone.iff\nEND\n");
+    writeFile(folder + "/tie.scala", "V3\nEVENT A\nPICTURE zippy:ties/a.iff\nEND\n");
+    CommandRun run = runKestro(assign + "-d " + folder + "/out " + folder + "/missing.scala " + folder + "/tie.scala",
+                               folder);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestro: " + folder + "/missing.scala:3: error: cannot find zippy:zippybits/gone.iff (looked in " +
+                           folder + "/disk/ZippyBits)\n" + "kestro: " + folder +
+                           "/tie.scala: warning: zippy:ties/a.iff: \"a.iff\" matches \"A.iff\" and \"a.IFF\" in " +
+                           folder + "/disk/Ties; using \"A.iff\"\n" + "kestro: " + folder + "/tie.scala: 1 warning\n" +
+                           "kestro: 1 converted, 1 failed, 0 not a Scala script, 1 warning\n");
+}
+
+TEST_F(KestroCommandTest, AnAssignToAMissingFolderIsAUsageError) {
+    CommandRun run = runKestro("--assign Gone=" + folder + "/gone " + folder + "/show.scala", folder);
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.err, "kestro: Gone: is assigned to " + folder + "/gone, which is not a folder (see kestro --help)\n");
+    EXPECT_EQ(run.out, "");
 }
 
 TEST_F(KestroCommandTest, TheBundledShowcaseConverts) {
