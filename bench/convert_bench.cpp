@@ -2,11 +2,14 @@
 // scripts of 5,000 and 50,000 pages and for every script of the corpus, the
 // command converts into a file and cp copies that file, turn by turn in the
 // same process tree. Prints the medians, their ratio and the command's peak
-// memory (resident set, from wait4). MB are 10^6 bytes.
+// memory (resident set, from wait4). MB are 10^6 bytes. Then converts a
+// 5,000-page script whose every page names its own picture and sound, once
+// with the names as on disk and once in another case, which the host must
+// find through its folder listings at about the same speed.
 //
 //   kestro_bench [--runs N] [--kestro PATH] [--corpus DIR] [--pages N,N,...]
-//   kestro_bench --stage SCRIPT DIR   (stand-in media for one script into DIR,
-//                                      prints the --assign arguments; for profiling)
+//   kestro_bench --stage SCRIPT DIR   (stand-in media for one script into DIR;
+//                                      prints the --assign arguments, one a line)
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -24,6 +27,8 @@
 #include <vector>
 
 #include "host/amiga_path.h"
+#include "host/host_tables.h"
+#include "host/plugin_loader.h"
 #include "tests/support/stand_in_media.h"
 
 namespace {
@@ -231,6 +236,85 @@ std::vector<int> pageCounts(const std::string& list) {
     return counts;
 }
 
+// ----------------------------------------------------------------------------
+// Media names: the module loaded into this process, so the host's folder
+// listings can be dropped between runs
+
+std::string digits(int number) {
+    std::string text = std::to_string(number);
+    return std::string(4 - std::min<std::size_t>(4, text.size()), '0') + text;
+}
+
+// A picture of the smallest kind the host measures: an IFF ILBM header.
+std::string tinyPicture() {
+    const unsigned char bytes[] = {'F', 'O', 'R', 'M', 0, 0, 0, 32, 'I', 'L', 'B', 'M', 'B', 'M', 'H', 'D', 0, 0, 0, 20,
+                                   2, 128, 1, 224, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// Pages naming pics/PageNNNN.IFF and Sounds/DingNNNN.snd: as on disk, or
+// every letter in the other case.
+std::string mediaScript(int pages, bool shifted) {
+    std::string script = "V3\n";
+    for (int page = 1; page <= pages; ++page) {
+        std::string picture = shifted ? "PICS/pAGE" + digits(page) + ".iff" : "pics/Page" + digits(page) + ".IFF";
+        std::string sound = shifted ? "sOUNDS/dING" + digits(page) + ".SND" : "Sounds/Ding" + digits(page) + ".snd";
+        script += "EVENT P" + std::to_string(page) + "\n  PICTURE " + picture + "\n  SOUND play " + sound +
+                  "\n  PAUSE 2\nEND\n";
+    }
+    return script;
+}
+
+// One conversion of script as a fresh run of the host (no folder listed
+// yet); negative when the conversion failed.
+double conversionTime(kestro::LoadedPlugin& loaded, const std::string& script) {
+    kestro::forgetHostListings();
+    auto start = std::chrono::steady_clock::now();
+    kestro::beginHostScript(script);
+    char* text = loaded.getScript(script.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (!text) return -1;
+    loaded.freeScript(text);
+    return seconds;
+}
+
+bool compareMediaNames(kestro::LoadedPlugin& loaded) {
+    constexpr int kPages = 5000;
+    std::filesystem::path folder = std::filesystem::temp_directory_path() / "kestro-bench-media";
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder / "pics");
+    std::filesystem::create_directories(folder / "Sounds");
+    std::string picture = tinyPicture();
+    std::string sample(1000, '\x10');
+    for (int page = 1; page <= kPages; ++page) {
+        std::ofstream(folder / "pics" / ("Page" + digits(page) + ".IFF"), std::ios::binary) << picture;
+        std::ofstream(folder / "Sounds" / ("Ding" + digits(page) + ".snd"), std::ios::binary) << sample;
+    }
+    std::string exact = (folder / "exact.scala").string();
+    std::string shifted = (folder / "shifted.scala").string();
+    std::ofstream(exact, std::ios::binary) << mediaScript(kPages, false);
+    std::ofstream(shifted, std::ios::binary) << mediaScript(kPages, true);
+    // Alternating runs, best of five each, so that a busy machine weighs on
+    // both alike.
+    double exactSeconds = 1e9;
+    double shiftedSeconds = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        double one = conversionTime(loaded, exact);
+        double other = conversionTime(loaded, shifted);
+        if (one < 0 || other < 0) {
+            std::filesystem::remove_all(folder);
+            return false;
+        }
+        exactSeconds = std::min(exactSeconds, one);
+        shiftedSeconds = std::min(shiftedSeconds, other);
+    }
+    std::filesystem::remove_all(folder);
+    std::printf("\n%d pages, each naming its own picture and sound:\n", kPages);
+    std::printf("  names as on disk      %8.4f s\n", exactSeconds);
+    std::printf("  names in another case %8.4f s  (%.2fx)\n", shiftedSeconds, shiftedSeconds / exactSeconds);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -242,9 +326,8 @@ int main(int argc, char** argv) {
         fs::create_directories(argv[3]);
         for (const kestro::Assign& assign :
              kestro::test::writeStandInMedia(argv[3], kestro::test::factsOf(readWhole(argv[2])))) {
-            std::printf("--assign %s=%s ", assign.name.c_str(), assign.folder.c_str());
+            std::printf("--assign\n%s=%s\n", assign.name.c_str(), assign.folder.c_str());
         }
-        std::printf("\n");
         return 0;
     }
     for (int i = 1; i + 1 < argc; i += 2) {
@@ -279,5 +362,21 @@ int main(int argc, char** argv) {
     measureCorpus(bench, corpus);
     std::error_code ignored;
     fs::remove_all(bench.scratch, ignored);
+
+    std::string plugin = fs::path(bench.kestro).parent_path().string() + "/../lib/Lumivesta/kestro.lvp";
+    kestro::setHostAssigns(kestro::defaultAssigns(kestro::executableFolder()));
+    kestro::LoadedPlugin loaded;
+    std::string error;
+    if (!kestro::loadPlugin(plugin, loaded, error) ||
+        !kestro::initPlugin(loaded, kestro::standardHostInterface(), plugin, error)) {
+        std::fprintf(stderr, "kestro_bench: %s\n", error.c_str());
+        return 1;
+    }
+    bool compared = compareMediaNames(loaded);
+    kestro::unloadPlugin(loaded);
+    if (!compared) {
+        std::fprintf(stderr, "kestro_bench: the media script failed to convert\n");
+        return 1;
+    }
     return succeeded ? 0 : 1;
 }

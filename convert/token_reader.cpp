@@ -237,31 +237,32 @@ bool atNumber(const TokenReader& reader) {
 }
 
 bool readNumber(TokenReader& reader, int32_t* value) {
+    if (atLineEnd(reader)) return false;
+    // Like strtol: blanks and a sign may lead (after the rule's own minus),
+    // and no digits give 0. The sign must touch its digits, so a lone sign
+    // before a blank is no number. Everything read is consumed, the sign
+    // with its number, so the next number starts after it. The conversion
+    // stays on this line and saturates instead of overflowing.
     const char* p = reader.cursor;
-    if (*p == '\n' || *p == '\0') return false;
-    bool negate = *p == '-';
-    if (negate) ++p;
-    // Like strtol: blanks and one sign may lead; no digits gives 0. The
-    // conversion stays on this line and saturates instead of overflowing.
-    // The cursor moves over the digits at its own place only.
-    const char* digits = p;
-    bool minus = false;
-    if (!isDigit(*digits)) {
-        digits = afterBlanks(digits);
-        if (*digits == '+' || *digits == '-') minus = *digits++ == '-';
+    while (isBlank(*p)) ++p;
+    bool negate = false;
+    if (*p == '-') {
+        negate = true;
+        ++p;
     }
-    const char* end = digits;
+    bool minus = false;
+    if (*p == '+' || *p == '-') minus = *p++ == '-';
     int64_t number = 0;
-    while (isDigit(*end)) {
-        if (number < 0x80000000LL) number = number * 10 + (*end - '0');
-        ++end;
+    while (isDigit(*p)) {
+        if (number < 0x80000000LL) number = number * 10 + (*p - '0');
+        ++p;
     }
     if (minus) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
     if (number < -0x80000000LL) number = -0x80000000LL;
     if (negate) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
-    reader.cursor = afterBlanks(digits == p ? end : p);
+    reader.cursor = afterBlanks(p);
     *value = static_cast<int32_t>(number);
     return true;
 }

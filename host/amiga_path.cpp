@@ -1,10 +1,13 @@
 #include "host/amiga_path.h"
 
-#include <strings.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
+
+#include "host/amiga_names.h"
 
 namespace kestro {
 
@@ -17,14 +20,21 @@ std::string executableFolder() {
     return slash == std::string::npos ? std::string() : path.substr(0, slash);
 }
 
-static std::string temporaryFolder() {
+std::string temporaryFolder() {
     const char* tmp = std::getenv("TMPDIR");
     return tmp && *tmp ? tmp : "/tmp";
 }
 
-static void setAssign(AssignList& assigns, const std::string& name, const std::string& folder) {
+const Assign* findAssign(const AssignList& assigns, const std::string& volume) {
+    for (const Assign& assign : assigns) {
+        if (sameAmigaName(assign.name, volume)) return &assign;
+    }
+    return nullptr;
+}
+
+void setAssign(AssignList& assigns, const std::string& name, const std::string& folder) {
     for (Assign& assign : assigns) {
-        if (strcasecmp(assign.name.c_str(), name.c_str()) == 0) {
+        if (sameAmigaName(assign.name, name)) {
             assign.folder = folder;
             return;
         }
@@ -64,19 +74,56 @@ AssignList assignsFromEnvironment(const std::string& programFolder) {
     return assigns;
 }
 
+namespace {
+// Removes the private RAM: folder at exit unless something was left in it
+// (a saved copy written to RAM: stays where it was written).
+struct RamDisk {
+    std::string folder;
+    bool tried = false;
+    ~RamDisk() {
+        if (!folder.empty()) rmdir(folder.c_str());
+    }
+};
+}  // namespace
+
+std::string ramDiskFolder() {
+    static RamDisk ram;
+    if (!ram.tried) {
+        ram.tried = true;
+        std::string pattern = temporaryFolder() + "/kestro-ram-XXXXXX";
+        std::vector<char> buffer(pattern.begin(), pattern.end());
+        buffer.push_back('\0');
+        if (mkdtemp(buffer.data())) ram.folder = buffer.data();
+    }
+    return ram.folder;
+}
+
+std::string volumeFolder(const AssignList& assigns, const std::string& volume, const std::string& scriptFolder) {
+    if (const Assign* assign = findAssign(assigns, volume)) return assign->folder.empty() ? "." : assign->folder;
+    if (sameAmigaName(volume, "RAM") || sameAmigaName(volume, "Ram Disk")) return ramDiskFolder();
+    if (sameAmigaName(volume, "SYS") || sameAmigaName(volume, "PROGDIR")) return scriptFolder.empty() ? "." : scriptFolder;
+    return {};
+}
+
+const Assign* missingAssignFolder(const AssignList& assigns) {
+    for (const Assign& assign : assigns) {
+        struct stat info;
+        const char* folder = assign.folder.empty() ? "." : assign.folder.c_str();
+        if (stat(folder, &info) != 0 || !S_ISDIR(info.st_mode)) return &assign;
+    }
+    return nullptr;
+}
+
 std::string resolveAmigaPath(const AssignList& assigns, const std::string& path) {
     std::size_t colon = path.find(':');
     if (colon == std::string::npos || colon == 0) return path;
     if (path.find('/') < colon) return path;  // a colon inside a folder name of this system
-    std::string name = path.substr(0, colon);
-    for (const Assign& assign : assigns) {
-        if (strcasecmp(assign.name.c_str(), name.c_str()) != 0) continue;
-        std::string rest = path.substr(colon + 1);
-        if (assign.folder.empty()) return rest;
-        if (rest.empty()) return assign.folder;
-        return assign.folder + (assign.folder.back() == '/' ? "" : "/") + rest;
-    }
-    return path;
+    const Assign* assign = findAssign(assigns, path.substr(0, colon));
+    if (!assign) return path;
+    std::string rest = path.substr(colon + 1);
+    if (assign->folder.empty()) return rest;
+    if (rest.empty()) return assign->folder;
+    return assign->folder + (assign->folder.back() == '/' ? "" : "/") + rest;
 }
 
 std::size_t amigaPathPartEnd(const char* path) {

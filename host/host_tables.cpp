@@ -6,19 +6,91 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <unordered_map>
 
 #include "host/large_blocks.h"
+#include "host/regular_file.h"
 
 namespace kestro {
 
-static AssignList gAssigns;
+// ----------------------------------------------------------------------------
+// Names the module asks for
 
-void setHostAssigns(const AssignList& assigns) { gAssigns = assigns; }
+static AssignList gAssigns;
+static void warnOfAmbiguousName(const std::string& name, const std::string& message);
+
+static NameResolver& resolver() {
+    static NameResolver names = [] {
+        NameResolver made;
+        made.warn = warnOfAmbiguousName;
+        return made;
+    }();
+    return names;
+}
+
+// The last lookup of every name during the current script, for the messages.
+static std::unordered_map<std::string, ResolvedName> gLookups;
+// Files the module made (by the name it used): the only ones it may delete.
+static std::unordered_map<std::string, std::string> gMadeFiles;
+
+void setHostAssigns(const AssignList& assigns) {
+    gAssigns = assigns;
+    resolver().assigns = assigns;
+}
 const AssignList& hostAssigns() { return gAssigns; }
 
-static std::string resolved(const char* name) { return resolveAmigaPath(gAssigns, name ? name : ""); }
+static std::string folderOf(const std::string& path);
+
+void beginHostScript(const std::string& script, const std::string& folderGiven) {
+    NameResolver& names = resolver();
+    names.scriptName = script;
+    names.scriptFolder.clear();  // so that a relative folder is the current one's
+    std::string folder;
+    if (folderGiven.empty()) {
+        folder = resolveName(names, script).path;
+        folder = folderOf(folder.empty() ? script : folder);
+    } else {
+        ResolvedName given = resolveName(names, folderGiven);
+        folder = given.found ? given.path : folderGiven;
+    }
+    std::error_code ignored;
+    std::filesystem::path absolute = std::filesystem::absolute(folder, ignored);
+    names.scriptFolder = ignored ? folder : absolute.lexically_normal().string();
+    gLookups.clear();
+}
+
+void forgetHostListings() { forgetListings(resolver()); }
+
+NameResolver& hostNameResolver() { return resolver(); }
+
+const ResolvedName* hostLookup(const char* name) {
+    auto found = gLookups.find(name ? name : "");
+    return found == gLookups.end() ? nullptr : &found->second;
+}
+
+// The file a name stands for ("" when there is none), remembered for the
+// messages.
+static std::string resolvedForReading(const char* name) {
+    std::string written = name ? name : "";
+    ResolvedName resolved = resolveName(resolver(), written);
+    std::string path = resolved.found ? resolved.path : std::string();
+    if (!written.empty()) gLookups[written] = std::move(resolved);
+    return path;
+}
+
+static std::string folderOf(const std::string& path) {
+    std::size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+static void rememberMadeFile(const std::string& name, const std::string& path) {
+    gMadeFiles[name] = path;
+    forgetFolder(resolver(), folderOf(path));
+}
 
 // ----------------------------------------------------------------------------
 // Runtime group
@@ -28,8 +100,27 @@ static std::string resolved(const char* name) { return resolveAmigaPath(gAssigns
 static void* allocate(size_t size) { return allocateBlock(size); }
 static void release(void* block) { releaseBlock(block); }
 
+// Reading opens the file the name stands for; any other mode makes the file
+// part as written in the folder the folder part stands for.
 static HostFile* openFile(const char* name, const char* mode) {
-    return reinterpret_cast<HostFile*>(fopen(resolved(name).c_str(), mode));
+    if (!mode) return nullptr;
+    if (mode[0] == 'r' && !std::strchr(mode, '+')) {
+        std::string path = resolvedForReading(name);
+        if (path.empty()) {
+            errno = ENOENT;
+            return nullptr;
+        }
+        return reinterpret_cast<HostFile*>(openRegularFile(path.c_str(), mode));
+    }
+    std::string written = name ? name : "";
+    ResolvedName target = resolveNameForWriting(resolver(), written);
+    if (!target.found) {
+        errno = ENOENT;
+        return nullptr;
+    }
+    FILE* file = openRegularFile(target.path.c_str(), mode);
+    if (file) rememberMadeFile(written, target.path);
+    return reinterpret_cast<HostFile*>(file);
 }
 static FILE* asFile(HostFile* file) { return reinterpret_cast<FILE*>(file); }
 static int closeFile(HostFile* file) { return fclose(asFile(file)); }
@@ -66,7 +157,19 @@ static const HostRuntime kRuntime = {
 // ----------------------------------------------------------------------------
 // File-system group
 
-static int deleteFile(const char* name) { return unlink(resolved(name).c_str()); }
+// Only a file the module made itself: a name that happens to match another
+// file is never a reason to remove it.
+static int deleteFile(const char* name) {
+    auto made = gMadeFiles.find(name ? name : "");
+    if (made == gMadeFiles.end()) {
+        errno = EPERM;
+        return -1;
+    }
+    int result = unlink(made->second.c_str());
+    forgetFolder(resolver(), folderOf(made->second));
+    gMadeFiles.erase(made);
+    return result;
+}
 
 // A fresh, private file in the temporary folder; its name is returned for the
 // module to open and delete.
@@ -85,6 +188,7 @@ static int makeTempName(char* into, size_t size) {
         return 0;
     }
     close(descriptor);
+    rememberMadeFile(into, into);
     return 1;
 }
 
@@ -100,7 +204,8 @@ static const HostFileSystem kFileSystem = {deleteFile, makeTempName, appendPath,
 // Picture and requester groups
 
 static int imageSize(const char* name, int32_t* width, int32_t* height, int32_t* depth) {
-    return measurePicture(resolved(name).c_str(), width, height, depth);
+    std::string path = resolvedForReading(name);
+    return path.empty() ? 0 : measurePicture(path.c_str(), width, height, depth);
 }
 static const HostPicture kPicture = {imageSize};
 
@@ -116,6 +221,11 @@ static const HostRequester kRequester = {showRequester};
 // Optional additions
 
 static ReportSink gReportSink = nullptr;
+
+static void warnOfAmbiguousName(const std::string& name, const std::string& message) {
+    if (gReportSink) gReportSink(KESTRO_REPORT_WARNING, "ambiguous-name", 0, name.c_str(), message.c_str());
+}
+
 static const char* gResultText = nullptr;
 static size_t gResultLength = 0;
 
@@ -127,14 +237,32 @@ static void resultLength(const char* text, size_t length) {
     gResultLength = length;
 }
 static void* reallocate(void* block, size_t size) { return reallocateBlock(block, size); }
+// Like deleteFile, only a file the module made may be moved; it lands where
+// a file opened for writing under the target name would be.
 static int renameFile(const char* from, const char* to) {
-    return rename(resolved(from).c_str(), resolved(to).c_str());
+    auto made = gMadeFiles.find(from ? from : "");
+    ResolvedName target = resolveNameForWriting(resolver(), to ? to : "");
+    if (made == gMadeFiles.end() || !target.found) {
+        errno = made == gMadeFiles.end() ? EPERM : ENOENT;
+        return -1;
+    }
+    std::string path = made->second;
+    if (rename(path.c_str(), target.path.c_str()) != 0) return -1;
+    gMadeFiles.erase(made);
+    forgetFolder(resolver(), folderOf(path));
+    rememberMadeFile(to, target.path);
+    return 0;
 }
 static int sameFile(const char* a, const char* b) {
-    struct stat first {};
-    struct stat second {};
-    if (stat(resolved(a).c_str(), &first) != 0 || stat(resolved(b).c_str(), &second) != 0) return 0;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+    ResolvedName first = resolveName(resolver(), a ? a : "");
+    ResolvedName second = resolveName(resolver(), b ? b : "");
+    struct stat firstFile {};
+    struct stat secondFile {};
+    if (!first.found || !second.found || stat(first.path.c_str(), &firstFile) != 0 ||
+        stat(second.path.c_str(), &secondFile) != 0) {
+        return 0;
+    }
+    return firstFile.st_dev == secondFile.st_dev && firstFile.st_ino == secondFile.st_ino;
 }
 static void forget(void* block, size_t length) { forgetBlockStart(block, length); }
 

@@ -6,21 +6,38 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <string>
+
 #include "host/amiga_path.h"
+#include "host/name_resolver.h"
 #include "plugin/plugin_abi.h"
 
 namespace kestro {
 
 // The assigns that file names are resolved through (default: none but the
-// ones the caller sets).
+// ones the caller sets; the standard volumes RAM:, SYS: and PROGDIR: come
+// on top).
 void setHostAssigns(const AssignList& assigns);
 const AssignList& hostAssigns();
+
+// Tells the host the script about to be converted, named as it will be to
+// GetScript, and its folder ("": the folder it lies in), which is searched
+// first for relative names. Forgets the lookups of the script before.
+void beginHostScript(const std::string& script, const std::string& folder = "");
+// Forgets the folder listings read so far (a fresh run).
+void forgetHostListings();
+// The standard host's resolver (its assigns as set above).
+NameResolver& hostNameResolver();
+// The last lookup of a name the module asked for during this script, or null
+// when it asked for none of that name.
+const ResolvedName* hostLookup(const char* name);
 
 // The tables of the standard host; valid for the life of the process.
 const HostInterface* standardHostInterface();
 
 // The optional additions the standard host offers: the command installs a
-// sink for the module's messages and its flags (KESTRO_HOST_KEEP_GOING).
+// sink for the module's messages (and the host's own warnings, such as a name
+// that matched two files) and its flags (KESTRO_HOST_KEEP_GOING).
 using ReportSink = void (*)(int32_t level, const char* code, int32_t line, const char* subject,
                             const char* message);
 void setHostReportSink(ReportSink sink);

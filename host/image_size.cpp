@@ -8,6 +8,7 @@
 #include <stb/stb_image.h>
 
 #include "host/host_tables.h"
+#include "host/regular_file.h"
 
 namespace kestro {
 
@@ -76,7 +77,7 @@ static IlbmResult measureIlbm(FILE* file, int32_t* width, int32_t* height, int32
 
 int measurePicture(const char* name, int32_t* width, int32_t* height, int32_t* depth) {
     if (!name || !*name) return 0;
-    FILE* file = fopen(name, "rb");
+    FILE* file = openRegularFile(name, "rb");
     if (!file) return 0;
     int32_t w = 0;
     int32_t h = 0;

@@ -1,14 +1,14 @@
 // kestro-prefs: the preferences editor of the Kestro plug-in.
 #include "host/amiga_path.h"
+#include "prefs/prefs_arguments.h"
 #include "prefs/prefs_options.h"
 #include "prefs/prefs_window.h"
 #include "prefs/transition_list.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QFile>
-#include <QMessageBox>
 
+#include <cstdio>
 #include <new>
 
 // Read by the system's version command.
@@ -20,22 +20,36 @@ namespace {
 // Start-up failures: a requester titled "Kestro" with the single button "OK".
 int fail(const char* text) {
     kestro::prefs::showRequester(nullptr, text);
-    return 20;
+    return kestro::prefs::kExitCannotStart;
+}
+
+std::vector<std::string> argumentsOf(const QStringList& all) {
+    std::vector<std::string> arguments;
+    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toStdString());
+    return arguments;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    using namespace kestro::prefs;
+    // --help and --version before any window system is needed.
+    std::string message;
+    PrefsAction action = readPrefsArguments(std::vector<std::string>(argv + (argc > 0), argv + argc), false, message);
+    if (action == PrefsAction::ShowHelp || action == PrefsAction::ShowVersion) {
+        std::fputs((action == PrefsAction::ShowHelp ? prefsHelpText() : prefsVersionText()).c_str(), stdout);
+        return std::fflush(stdout) == 0 ? kExitDone : kExitCannotStart;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName("Kestro");
     QApplication::setApplicationVersion("1.4");
-    QCommandLineParser parser;
-    parser.setApplicationDescription("Preferences for Kestro");
-    parser.addHelpOption();
-    parser.addVersionOption();
-    parser.process(application);
+    // Qt has taken its own options; whatever is left is not ours either.
+    if (readPrefsArguments(argumentsOf(QApplication::arguments()), true, message) == PrefsAction::UsageError) {
+        std::fprintf(stderr, "%s\n", message.c_str());
+        return kExitUsage;
+    }
 
-    using namespace kestro::prefs;
     QString style = storedWidgetStyle();
     if (!style.isEmpty()) QApplication::setStyle(style);
 
@@ -51,12 +65,12 @@ int main(int argc, char** argv) {
     std::string guidePath = kestro::resolveAmigaPath(assigns, "Kestro:Docs/Kestro.guide");
 
     PrefsOptions options;
-    loadPrefsOptions(options, sorted, iniPath);
+    PrefsLoad load = loadPrefsOptions(options, sorted, iniPath);
 
     try {
-        PrefsWindow window(options, sorted, QFile::decodeName(iniPath.c_str()),
+        PrefsWindow window(options, load, sorted, QFile::decodeName(iniPath.c_str()),
                            QFile::decodeName(guidePath.c_str()));
-        window.restorePlace();
+        window.placeOnScreen();
         window.show();
         return application.exec();
     } catch (const std::bad_alloc&) {

@@ -103,11 +103,11 @@ bool namesOwnKey(const char* line) {
     return valueAfterKey(line, kSaveScriptKey) != nullptr;
 }
 
-bool applyPrefsLine(PrefsOptions& options, const char* line) {
-    for (const NumericKey& key : kNumericKeys) {
-        if (readNumericValue(line, key.name, options.*key.field)) return true;
+int applyPrefsLine(PrefsOptions& options, const char* line) {
+    for (int i = 0; i < kNumericKeyCount; ++i) {
+        if (readNumericValue(line, kNumericKeys[i].name, options.*kNumericKeys[i].field)) return i;
     }
-    return readTextValue(line, kSaveScriptKey, options.saveScript);
+    return readTextValue(line, kSaveScriptKey, options.saveScript) ? kNumericKeyCount : -1;
 }
 
 // Reads up to the next LF or the end of the file. The first 255 characters go
@@ -127,24 +127,70 @@ static std::size_t readLine(std::FILE* file, char (&buffer)[kLineBufferSize], st
     return count;
 }
 
-bool loadPrefsOptions(PrefsOptions& options, const std::vector<std::string>& sorted,
-                      const std::string& path) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
-    if (file) {
-        options.otherLines.clear();
-        char buffer[kLineBufferSize];
-        std::string whole;
-        // An empty line ends the settings, as it does for the plug-in.
-        while (readLine(file, buffer, whole) > 0) {
-            if (applyPrefsLine(options, buffer)) continue;
-            if (!namesOwnKey(buffer)) options.otherLines.push_back(whole);
+// Opens `path` for reading without blocking on a FIFO or device, and only
+// when it is a regular file. Returns -1 with `load` telling why not.
+static int openRegularFile(const std::string& path, PrefsLoad& load) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        load.state = errno == ENOENT ? PrefsFileState::Missing : PrefsFileState::Unreadable;
+        if (errno != ENOENT) load.error = std::strerror(errno);
+        return -1;
+    }
+    struct stat info;
+    const char* problem = nullptr;
+    if (::fstat(fd, &info) != 0) {
+        problem = std::strerror(errno);
+    } else if (!S_ISREG(info.st_mode)) {
+        problem = S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a regular file";
+    }
+    if (!problem) return fd;
+    load.state = PrefsFileState::Unreadable;
+    load.error = problem;
+    ::close(fd);
+    return -1;
+}
+
+// Reads the lines of `file` into `options` until an empty line or the end.
+// Returns false on a read error.
+static bool readPrefsLines(std::FILE* file, PrefsOptions& options, uint32_t& namedKeys) {
+    char buffer[kLineBufferSize];
+    std::string whole;
+    // An empty line ends the settings, as it does for the plug-in.
+    while (readLine(file, buffer, whole) > 0) {
+        int key = applyPrefsLine(options, buffer);
+        if (key >= 0 && key < kNumericKeyCount) namedKeys |= 1u << key;
+        if (key < 0 && !namesOwnKey(buffer)) options.otherLines.push_back(whole);
+    }
+    return !std::ferror(file);
+}
+
+PrefsLoad loadPrefsOptions(PrefsOptions& options, const std::vector<std::string>& sorted,
+                           const std::string& path) {
+    PrefsLoad load;
+    int fd = openRegularFile(path, load);
+    if (fd >= 0) {
+        // Into a copy: a file that breaks off half-way changes nothing.
+        PrefsOptions read = options;
+        read.otherLines.clear();
+        std::FILE* file = ::fdopen(fd, "rb");
+        if (!file) {
+            load.state = PrefsFileState::Unreadable;
+            load.error = std::strerror(errno);
+            ::close(fd);
+        } else if (!readPrefsLines(file, read, load.namedKeys)) {
+            load.state = PrefsFileState::Unreadable;
+            load.error = std::strerror(errno);
+            load.namedKeys = 0;
+        } else {
+            load.state = PrefsFileState::Read;
+            options = std::move(read);
         }
-        std::fclose(file);
+        if (file) std::fclose(file);
     }
     // Defaults are fixed-table positions too, so they are converted either way.
     options.defaultBgPicFx = sortedPositionOfEffect(sorted, options.defaultBgPicFx);
     options.defaultObjectFx = sortedPositionOfEffect(sorted, options.defaultObjectFx);
-    return file != nullptr;
+    return load;
 }
 
 // ---------------------------------------------------------------------------
@@ -166,7 +212,8 @@ std::string formatPrefsText(const PrefsOptions& options, const std::vector<std::
     for (const NumericKey& key : kNumericKeys) {
         appendFormat(text, "%s=%ld\n", key.name, static_cast<long>(stored.*key.field));
     }
-    // "%s=\"%s\"\n": the path goes out as it is, quotes and all.
+    // "%s=\"%s\"\n", the path's bytes as they are (savePathProblem keeps
+    // quotes and line breaks out of a saved file).
     text += kSaveScriptKey;
     text += "=\"";
     text += options.saveScript;
@@ -193,21 +240,62 @@ static bool writeAll(int fd, const std::string& text) {
     return true;
 }
 
+std::string savePathProblem(const std::string& path) {
+    if (path.find('"') != std::string::npos) {
+        return "The path of \"Save script to\" cannot hold a double quote: kestro.ini has no way to store one.";
+    }
+    if (path.find_first_of("\r\n") != std::string::npos) {
+        return "The path of \"Save script to\" cannot hold a line break.";
+    }
+    return std::string();
+}
+
+SaveTarget saveTargetOf(const std::string& path) {
+    SaveTarget target;
+    std::filesystem::path current(path);
+    // As the system follows links (at most 40 of them), but stopping at the
+    // last name, which may not exist yet.
+    for (int links = 0; links < 40; ++links) {
+        std::error_code ec;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(current, ec))) break;
+        std::filesystem::path next = std::filesystem::read_symlink(current, ec);
+        if (ec) break;
+        current = next.is_absolute() ? next : current.parent_path() / next;
+    }
+    target.path = current.string();
+    struct stat info;
+    if (::stat(target.path.c_str(), &info) == 0) {
+        target.exists = true;
+        target.readOnly = (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+                          ::access(target.path.c_str(), W_OK) != 0;
+    }
+    return target;
+}
+
 bool savePrefsOptions(const PrefsOptions& options, const std::vector<std::string>& sorted,
                       const std::string& path, std::string& error) {
-    std::filesystem::path target(path);
+    error = savePathProblem(options.saveScript);
+    if (!error.empty()) return false;
+    std::string file = saveTargetOf(path).path;
+    std::filesystem::path target(file);
     std::error_code ec;
     if (target.has_parent_path()) std::filesystem::create_directories(target.parent_path(), ec);
 
     // A new file beside the old one, renamed over it once complete.
-    std::string temporary = path + ".new" + std::to_string(static_cast<long>(::getpid()));
+    std::string temporary = file + ".new" + std::to_string(static_cast<long>(::getpid()));
     int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) {
         error = std::strerror(errno);
         return false;
     }
     struct stat old;
-    if (::stat(path.c_str(), &old) == 0) ::fchmod(fd, old.st_mode & 07777);
+    if (::stat(file.c_str(), &old) == 0) {
+        // The old file's owner too, where we may give it (a save as root).
+        if (old.st_uid != ::geteuid() || old.st_gid != ::getegid()) {
+            [[maybe_unused]] int ignored = ::fchown(fd, old.st_uid, old.st_gid);
+        }
+        ::fchmod(fd, old.st_mode & 07777);
+    }
 
     bool ok = writeAll(fd, formatPrefsText(options, sorted)) && ::fsync(fd) == 0;
     if (!ok) error = std::strerror(errno);
@@ -215,7 +303,7 @@ bool savePrefsOptions(const PrefsOptions& options, const std::vector<std::string
         ok = false;
         error = std::strerror(errno);
     }
-    if (ok && ::rename(temporary.c_str(), path.c_str()) != 0) {
+    if (ok && ::rename(temporary.c_str(), file.c_str()) != 0) {
         ok = false;
         error = std::strerror(errno);
     }

@@ -11,8 +11,8 @@
 
 namespace kestro::prefs {
 
-// Values edited in the window. The defaults are the editor's own, which differ
-// from the plug-in's built-in ones (busy pointer and accurate pause are on).
+// Values edited in the window. A key the file does not name starts with the
+// value the plug-in uses without it, so the window shows what is in force.
 // The two default transitions hold fixed-table positions until
 // loadPrefsOptions turns them into positions in the sorted list.
 struct PrefsOptions {
@@ -24,16 +24,16 @@ struct PrefsOptions {
     int32_t tryRelativePath = 1;
     int32_t bgPicFxSpeed = 1;       // 0 slow, 1 normal, 2 fast
     int32_t objectFxSpeed = 1;
-    int32_t showBusyPointer = 1;
+    int32_t showBusyPointer = 0;
     int32_t enableEscapeQuit = 1;
     int32_t hidePointer = 0;
     int32_t defaultBgPicFx = 0;     // position in the sorted list while the editor runs
     int32_t defaultObjectFx = 0;    // same; -1 when no entry is active
     int32_t replaceIntelliFonts = 0;
     int32_t emulateAntialias = 0;
-    int32_t accuratePause = 1;
+    int32_t accuratePause = 0;
     int32_t neverFailOnFonts = 0;
-    std::string saveScript;         // at most kSavePathMax characters
+    std::string saveScript;         // Latin-1 bytes, at most kSavePathMax
     // Lines of the old file that none of the editor's keys owns (the plug-in's
     // font search paths, keys of later versions), in file order.
     std::vector<std::string> otherLines;
@@ -48,6 +48,11 @@ struct NumericKey {
 // The seventeen numeric keys in the order they are tried and written.
 inline constexpr int kNumericKeyCount = 17;
 extern const NumericKey kNumericKeys[kNumericKeyCount];
+
+// Keys whose plug-in value without a file (off) is not what earlier editors
+// showed for them (on): while the file does not name them, the window says
+// that the plug-in's value holds.
+inline constexpr const char* kKeysOffWithoutFile[] = {"Show busy pointer", "Accurate pause"};
 
 inline constexpr const char* kSaveScriptKey = "Save script";
 inline constexpr const char* kPrefsFileName = "LIBS:Lumivesta/kestro.ini";
@@ -75,22 +80,49 @@ bool readTextValue(const char* line, const char* key, std::string& value);
 // blanks and "=", whatever the value: such lines are never handed on.
 bool namesOwnKey(const char* line);
 
-// Tries the eighteen keys on one line in file order. Returns true when one
-// accepted it.
-bool applyPrefsLine(PrefsOptions& options, const char* line);
+// Tries the eighteen keys on one line in file order. Returns the position in
+// kNumericKeys of the key that accepted it, kNumericKeyCount for "Save
+// script", or -1 when none did.
+int applyPrefsLine(PrefsOptions& options, const char* line);
+
+// What loading found at the file's path.
+enum class PrefsFileState { Read, Missing, Unreadable };
+
+struct PrefsLoad {
+    PrefsFileState state = PrefsFileState::Missing;
+    std::string error;       // why an Unreadable file could not be read
+    uint32_t namedKeys = 0;  // bit i: the file set kNumericKeys[i]
+};
 
 // Fills `options` from the file at `path`; the two default transitions end up
 // as positions in `sorted`. Keys the file does not name keep their values.
-// Returns false when the file cannot be opened (nothing changes).
-bool loadPrefsOptions(PrefsOptions& options, const std::vector<std::string>& sorted,
-                      const std::string& path);
+// A file that exists but cannot be read whole (no permission, a folder, a
+// FIFO or device, a read error) changes nothing and is reported Unreadable.
+PrefsLoad loadPrefsOptions(PrefsOptions& options, const std::vector<std::string>& sorted,
+                           const std::string& path);
 
 // The text the editor writes: the eighteen keys, then the handed-on lines.
 std::string formatPrefsText(const PrefsOptions& options, const std::vector<std::string>& sorted);
 
-// Writes formatPrefsText to `path`, creating its folder if missing and
-// replacing any old file in one step, so the plug-in never sees half a file.
-// Returns false with a reason in `error` when it cannot be written.
+// Why `path` (Latin-1 bytes) cannot be the "Save script" value, or an empty
+// text: the file has no escape for a double quote, and a line break would
+// end the line.
+std::string savePathProblem(const std::string& path);
+
+// Where saving `path` writes: a symbolic link there is followed to the file
+// it names, which is replaced in its own folder.
+struct SaveTarget {
+    std::string path;       // the file that is replaced or created
+    bool exists = false;
+    bool readOnly = false;  // exists and nobody may write it: ask first
+};
+SaveTarget saveTargetOf(const std::string& path);
+
+// Writes formatPrefsText to saveTargetOf(path), creating its folder if
+// missing and replacing any old file in one step, so the plug-in never sees
+// half a file; the old file's permissions are kept. Returns false with a
+// reason in `error` when it cannot be written or the save path cannot be
+// stored (savePathProblem); the old file is then left as it was.
 bool savePrefsOptions(const PrefsOptions& options, const std::vector<std::string>& sorted,
                       const std::string& path, std::string& error);
 

@@ -5,6 +5,7 @@
 #define KESTRO_PREFS_PREFS_WINDOW_H
 
 #include "prefs/prefs_options.h"
+#include "prefs/transition_popup.h"
 
 #include <QDialog>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <cstdint>
@@ -19,12 +21,12 @@
 #include <string>
 #include <vector>
 
+class QAction;
 class QCheckBox;
 class QComboBox;
 class QImage;
 class QLabel;
 class QLineEdit;
-class QListWidget;
 class QToolButton;
 
 namespace kestro::prefs {
@@ -37,8 +39,16 @@ inline constexpr uint32_t kWindowId = (uint32_t('K') << 24) | (uint32_t('E') << 
 // the window goes through one, so tests can put a recorder in its place.
 using Requester = std::function<void(QWidget* parent, const QString& text)>;
 
+// Asks `text` with `answers` as its buttons and returns the position of the
+// one chosen. Escape and the close gadget choose the last, always the answer
+// that changes nothing.
+using Question = std::function<int(QWidget* parent, const QString& text, const QStringList& answers)>;
+
 // The usual requester: a message box titled "Kestro", run to its end.
 void showRequester(QWidget* parent, const QString& text);
+
+// The usual question: a message box titled "Kestro" with one button per answer.
+int askQuestion(QWidget* parent, const QString& text, const QStringList& answers);
 
 // The logo as a picture; a null image when the stored data is damaged.
 QImage logoImage();
@@ -47,64 +57,35 @@ QImage logoImage();
 // Returns the style stored for this program, or an empty text.
 QString storedWidgetStyle();
 
-// A framed text with a pop-up button; the pop-up lists transition names.
-// Opening it marks the entry named in the text (any case) and gives the list
-// the focus; a double-click or Return closes it, and closing copies the
-// active entry into the text (Escape closes without copying).
-class TransitionPopup : public QWidget {
-    Q_OBJECT
-public:
-    TransitionPopup(const std::vector<std::string>& names, QWidget* parent = nullptr);
-
-    // Makes entry `position` active and shows its name; -1 leaves none active
-    // and the text as it is.
-    void setActiveEntry(int position);
-    // The active entry of the list, or -1.
-    int activeEntry() const;
-    // The name shown in the frame.
-    QString text() const;
-    void setText(const QString& text);
-
-    // Shows the list below the field (what the pop-up button does).
-    void openPopup();
-    bool isPopupOpen() const;
-    // The list and the button, for tests that drive them.
-    QListWidget* list() const { return list_; }
-    QToolButton* popButton() const { return button_; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    QLabel* label_;
-    QToolButton* button_;
-    QListWidget* list_;
-    bool cancelled_ = false;
-};
-
 class PrefsWindow : public QMainWindow {
     Q_OBJECT
 public:
-    // `options` as loaded (default transitions as positions in `sorted`);
-    // `iniPath` and `guidePath` are resolved paths of this system.
-    PrefsWindow(const PrefsOptions& options, const std::vector<std::string>& sorted,
+    // `options` and `load` as loadPrefsOptions left them (default transitions
+    // as positions in `sorted`); `iniPath` and `guidePath` are resolved paths
+    // of this system.
+    PrefsWindow(const PrefsOptions& options, const PrefsLoad& load, const std::vector<std::string>& sorted,
                 const QString& iniPath, const QString& guidePath, QWidget* parent = nullptr);
 
-    // Replaces the requester that shows every message of the window.
+    // Replace the requester and the question that every message goes through.
     void setRequester(Requester requester) { requester_ = std::move(requester); }
+    void setQuestion(Question question) { question_ = std::move(question); }
 
     // The record as the gadgets show it, with the lines handed on from the
     // loaded file.
     PrefsOptions optionsFromGadgets() const;
+    // True when the gadgets no longer show what was loaded or last saved.
+    bool hasUnsavedChanges() const;
 
     // "Save prefs": writes the file, then quits; when the file cannot be
-    // written it says so and stays open.
+    // written, or the user does not want it replaced, the window stays open.
     void savePrefs();
-    // "Help": starts the viewer on the guide and sleeps until it ends.
+    // "Help": starts the viewer on the guide and sleeps until it ends; when
+    // there is no working viewer, shows the guide's text in a window.
     void showHelp();
     // "About": version, date and what Kestro is, in one requester.
     void showAbout();
-    // "Exit" and the close gadget: refused while the file requester is open.
+    // "Exit" and the close gadget: refused while the file requester is open;
+    // with unsaved changes it asks whether to save them first.
     void quit();
     // "MUI...": the toolkit's own settings for this program.
     void openToolkitSettings();
@@ -116,15 +97,18 @@ public:
     // Hide pointer and busy pointer exclude each other.
     void applyPointerRule();
 
-    // Puts the window where it was when it last closed (kept under kWindowId).
-    void restorePlace();
+    // Puts the window where it was when it last closed (kept under kWindowId)
+    // if that place lies whole on the screen; otherwise sizes it to fit the
+    // screen's free area and centres it there.
+    void placeOnScreen();
 
     // True while the help viewer runs.
     bool isAsleep() const { return asleep_; }
-    // The requester of "Save script to" and the "MUI..." window; null until
-    // first opened.
+    // The requester of "Save script to", the "MUI..." window and the guide's
+    // own window; null until first opened.
     QFileDialog* fileRequester() const { return fileRequester_; }
     QDialog* toolkitSettings() const { return toolkitSettings_; }
+    QDialog* guideWindow() const { return guideWindow_; }
 
 public slots:
     // The help viewer has ended: gadgets back, rules again.
@@ -132,19 +116,31 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void buildMenus();
-    QWidget* buildOptionsColumn();
+    void buildKeys();
+    QWidget* buildOptions();
+    QWidget* buildTransitionGroup(QWidget* parent);
+    QWidget* buildExportGroup(QWidget* parent);
+    QString noticeText() const;
     void showOptions(const PrefsOptions& options);
+    bool writePrefs();
+    void showGuideWindow(const QString& why);
+    void pressFocusedButtonOrSave();
     void sleep();
     void request(const QString& text);
+    int ask(const QString& text, const QStringList& answers);
 
     PrefsOptions loaded_;
+    PrefsLoad load_;
     std::vector<std::string> sorted_;
     QString iniPath_;
     QString guidePath_;
+    std::string shownText_;  // the file text of the gadgets as loaded or last saved
     Requester requester_ = showRequester;
+    Question question_ = askQuestion;
     bool asleep_ = false;
 
     std::vector<QCheckBox*> checkMarks_;  // in the order of kCheckMarks
@@ -154,8 +150,10 @@ private:
     TransitionPopup* objectFx_ = nullptr;
     QLineEdit* savePath_ = nullptr;
     QToolButton* savePathButton_ = nullptr;
+    std::vector<QAction*> keyActions_;  // every action with a shortcut
     QPointer<QFileDialog> fileRequester_;
     QPointer<QDialog> toolkitSettings_;
+    QPointer<QDialog> guideWindow_;
     QPointer<QProcess> helpViewer_;
 };
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/test_host.h"
+
 namespace kestro {
 namespace {
 
@@ -55,6 +57,30 @@ TEST(AmigaPathTest, DefaultsFollowTheProgramFolder) {
     EXPECT_EQ(resolveAmigaPath(assigns, "Kestro:Docs/Kestro.guide"),
               "/opt/kestro/bin/../share/kestro/Docs/Kestro.guide");
     EXPECT_NE(resolveAmigaPath(assigns, "T:x"), "T:x");
+}
+
+TEST(AmigaPathTest, StandardVolumesGiveWayToAssigns) {
+    AssignList assigns;
+    EXPECT_EQ(volumeFolder(assigns, "SYS", "/show"), "/show");
+    EXPECT_EQ(volumeFolder(assigns, "progdir", "/show"), "/show");
+    std::string ram = volumeFolder(assigns, "RAM", "/show");
+    EXPECT_EQ(ram.rfind(temporaryFolder() + "/kestro-ram-", 0), 0u) << ram;
+    EXPECT_EQ(volumeFolder(assigns, "Ram Disk", "/show"), ram);
+    EXPECT_EQ(volumeFolder(assigns, "Work", "/show"), "");
+    addAssigns(assigns, "sys=/mine;Ram=/fast;Sykkeld\xc3\xb8ro=/disk");
+    EXPECT_EQ(volumeFolder(assigns, "SYS", "/show"), "/mine");
+    EXPECT_EQ(volumeFolder(assigns, "ram", "/show"), "/fast");
+    EXPECT_EQ(volumeFolder(assigns, "SYKKELD\xd8RO", "/show"), "/disk");  // Latin-1 script, UTF-8 assign
+}
+
+TEST(AmigaPathTest, AnAssignToAMissingFolderIsFound) {
+    std::string folder = test::makeScratchFolder();
+    AssignList assigns;
+    addAssigns(assigns, "Here=" + folder + ";Cwd=;Gone=" + folder + "/gone;Later=" + folder + "/later");
+    const Assign* missing = missingAssignFolder(assigns);
+    ASSERT_NE(missing, nullptr);
+    EXPECT_EQ(missing->name, "Gone");
+    EXPECT_EQ(missingAssignFolder(AssignList{{"Here", folder}}), nullptr);
 }
 
 }  // namespace

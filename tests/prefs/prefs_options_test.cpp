@@ -14,11 +14,12 @@
 namespace kestro::prefs {
 namespace {
 
+// A new record holds what the plug-in uses without a file.
 const char kDefaultText[] =
     "Loop script=1\nEmulate pause end=1\nEmulate pause page=1\nPlay anims=1\nPlay anims from disk=1\n"
-    "Try relative path=1\nBGPic FX speed=1\nObject FX speed=1\nShow busy pointer=1\n"
+    "Try relative path=1\nBGPic FX speed=1\nObject FX speed=1\nShow busy pointer=0\n"
     "Enable escape quit=1\nHide pointer=0\nDefault BGPic FX=0\nDefault object FX=0\n"
-    "Replace intelli fonts=0\nEmulate antialias=0\nAccurate pause=1\nNever fail on fonts=0\n"
+    "Replace intelli fonts=0\nEmulate antialias=0\nAccurate pause=0\nNever fail on fonts=0\n"
     "Save script=\"\"\n";
 
 // A fresh folder per test, standing in for LIBS:.
@@ -48,7 +49,7 @@ protected:
     PrefsOptions load(const std::string& text) {
         writeIni(text);
         PrefsOptions options;
-        EXPECT_TRUE(loadPrefsOptions(options, sorted_, path_));
+        EXPECT_EQ(loadPrefsOptions(options, sorted_, path_).state, PrefsFileState::Read);
         return options;
     }
     // Loads `text`, saves it untouched and returns what was written.
@@ -72,7 +73,7 @@ protected:
 
 TEST_F(PrefsFileTest, DefaultsAreWrittenByteForByteIntoANewFolder) {
     PrefsOptions options;
-    EXPECT_FALSE(loadPrefsOptions(options, sorted_, path_));
+    EXPECT_EQ(loadPrefsOptions(options, sorted_, path_).state, PrefsFileState::Missing);
     EXPECT_EQ(options.defaultBgPicFx, sortedPositionOfEffect(sorted_, 0));
     std::string error;
     ASSERT_TRUE(savePrefsOptions(options, sorted_, path_, error)) << error;
@@ -98,7 +99,7 @@ TEST_F(PrefsFileTest, NumericValues) {
     EXPECT_EQ(load("Hide pointer=yes\n").hidePointer, 0);
     EXPECT_EQ(load("Hide pointer=onwards\n").hidePointer, 1);
     EXPECT_EQ(load("Hide pointer=True\n").hidePointer, 1);
-    EXPECT_EQ(load("Accurate pause=offside\n").accuratePause, 0);
+    EXPECT_EQ(load("Play anims=offside\n").playAnims, 0);
     // Digits up to the first other character; signs and empty values are not numbers.
     EXPECT_EQ(load("BGPic FX speed=2x\n").bgPicFxSpeed, 2);
     EXPECT_EQ(load("Object FX speed=-1\n").objectFxSpeed, 1);
@@ -117,10 +118,10 @@ TEST_F(PrefsFileTest, KeysThatStartAlike) {
 }
 
 TEST_F(PrefsFileTest, ReadingStopsAtTheFirstEmptyLine) {
-    PrefsOptions options = load("Loop script=0\nHide pointer=1\n\nAccurate pause=0\n");
+    PrefsOptions options = load("Loop script=0\nHide pointer=1\n\nAccurate pause=1\n");
     EXPECT_EQ(options.loopScript, 0);
     EXPECT_EQ(options.hidePointer, 1);
-    EXPECT_EQ(options.accuratePause, 1);
+    EXPECT_EQ(options.accuratePause, 0);
     // A carriage return alone is not an empty line, and ends a bare value.
     options = load("\r\nSave script=RAM:copy\r\nLoop script=0");
     EXPECT_EQ(options.saveScript, "RAM:copy");
@@ -135,10 +136,56 @@ TEST_F(PrefsFileTest, SaveScriptValues) {
     EXPECT_EQ(load("save SCRIPT\t=\tRAM:a\tb\n").saveScript, "RAM:a");
     // Without "=" the line is not a Save script line.
     EXPECT_EQ(load("Save script RAM:a\n").saveScript, "");
-    // A path holding a quote goes back out unchanged.
+}
+
+TEST_F(PrefsFileTest, SavePathsTheFileCannotHoldAreRefused) {
+    // No escape exists for a quote, and a line break would end the line.
+    writeIni("Loop script=0\n");
+    for (const char* path : {"RAM:say \"hi\"", "RAM:two\nlines"}) {
+        PrefsOptions options;
+        options.saveScript = path;
+        std::string error;
+        EXPECT_FALSE(savePrefsOptions(options, sorted_, path_, error));
+        EXPECT_EQ(error, savePathProblem(path));
+        EXPECT_EQ(readIni(), "Loop script=0\n");
+    }
+    EXPECT_EQ(savePathProblem("RAM:say \"hi\""),
+              "The path of \"Save script to\" cannot hold a double quote: kestro.ini has no way to store one.");
+    EXPECT_EQ(savePathProblem("Work:Pr\xe4sentation/\xdc" "bersicht.lvs"), "");
+}
+
+TEST_F(PrefsFileTest, Latin1PathsAreKeptByteForByte) {
+    std::string text = defaultsWith("Save script=\"\"", "Save script=\"Work:Pr\xe4sentation/\xdc" "bersicht.lvs\"");
+    EXPECT_EQ(load(text).saveScript, "Work:Pr\xe4sentation/\xdc" "bersicht.lvs");
+    EXPECT_EQ(loadAndSave(text), text);
+}
+
+TEST_F(PrefsFileTest, TheKeysTheFileNamesAreReported) {
+    writeIni("Accurate pause=1\nLoop script=0\nHide pointer=yes\n");
     PrefsOptions options;
-    options.saveScript = "RAM:say \"hi\"";
-    EXPECT_NE(formatPrefsText(options, sorted_).find("Save script=\"RAM:say \"hi\"\"\n"), std::string::npos);
+    uint32_t named = loadPrefsOptions(options, sorted_, path_).namedKeys;
+    EXPECT_EQ(named, (1u << 15) | (1u << 0));
+    EXPECT_EQ(std::string(kNumericKeys[15].name), "Accurate pause");
+}
+
+TEST_F(PrefsFileTest, AnIniThatCannotBeReadChangesNothing) {
+    // A folder, and a FIFO that would block a reader; the record stays as it was.
+    std::filesystem::create_directories(folder_ / "Lumivesta");
+    std::string fifo = (folder_ / "fifo.ini").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    std::filesystem::create_directories(folder_ / "Lumivesta" / "kestro.ini");
+    struct Case {
+        std::string path;
+        std::string error;
+    };
+    for (const Case& c : {Case{path_, "Is a directory"}, Case{fifo, "not a regular file"}}) {
+        PrefsOptions options;
+        options.loopScript = 7;
+        PrefsLoad load = loadPrefsOptions(options, sorted_, c.path);
+        EXPECT_EQ(load.state, PrefsFileState::Unreadable);
+        EXPECT_EQ(load.error, c.error);
+        EXPECT_EQ(options.loopScript, 7);
+    }
 }
 
 TEST_F(PrefsFileTest, DefaultTransitionPositions) {
@@ -163,9 +210,9 @@ TEST_F(PrefsFileTest, LongLinesAreCutAndTheirRestIsDropped) {
     EXPECT_EQ(options.loopScript, 0);
     // A quoted path is cut to the 255 characters of its field; one of the
     // full length is read back whole.
-    options = load("Save script=\"" + std::string(400, 'p') + "\"\nAccurate pause=0\n");
+    options = load("Save script=\"" + std::string(400, 'p') + "\"\nAccurate pause=1\n");
     EXPECT_EQ(options.saveScript, std::string(kSavePathMax, 'p'));
-    EXPECT_EQ(options.accuratePause, 0);
+    EXPECT_EQ(options.accuratePause, 1);
     options = load("Save script=\"" + std::string(kSavePathMax, 'q') + "\"\n");
     EXPECT_EQ(options.saveScript, std::string(kSavePathMax, 'q'));
     // A key right at the end of a long line is not read from the cut text.
@@ -201,6 +248,39 @@ TEST_F(PrefsFileTest, SavingReplacesTheOldFileAndKeepsItsMode) {
     struct stat info;
     ASSERT_EQ(::stat(path_.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0640u);
+}
+
+TEST_F(PrefsFileTest, SavingGoesThroughALinkIntoItsTarget) {
+    // kestro.ini -> ../real/prefs.ini: the link stays, the file it names is
+    // replaced in its own folder, with its permissions.
+    std::filesystem::create_directories(folder_ / "Lumivesta");
+    std::filesystem::create_directories(folder_ / "real");
+    std::string real = (folder_ / "real" / "prefs.ini").string();
+    std::ofstream(real) << "Loop script=0\n";
+    ASSERT_EQ(::chmod(real.c_str(), 0600), 0);
+    std::filesystem::create_symlink("../real/prefs.ini", path_);
+    EXPECT_EQ(saveTargetOf(path_).path, (folder_ / "Lumivesta" / ".." / "real" / "prefs.ini").string());
+
+    PrefsOptions options = load(readIni());
+    std::string error;
+    ASSERT_TRUE(savePrefsOptions(options, sorted_, path_, error)) << error;
+    EXPECT_TRUE(std::filesystem::is_symlink(path_));
+    EXPECT_EQ(readIni(), defaultsWith("Loop script=1", "Loop script=0"));
+    struct stat info;
+    ASSERT_EQ(::stat(real.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+    int entries = 0;
+    for ([[maybe_unused]] auto& entry : std::filesystem::directory_iterator(folder_ / "real")) ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(PrefsFileTest, SaveTargets) {
+    EXPECT_FALSE(saveTargetOf(path_).exists);
+    writeIni("Loop script=0\n");
+    EXPECT_FALSE(saveTargetOf(path_).readOnly);
+    ASSERT_EQ(::chmod(path_.c_str(), 0444), 0);
+    SaveTarget target = saveTargetOf(path_);
+    EXPECT_TRUE(target.exists && target.readOnly);
 }
 
 TEST_F(PrefsFileTest, SavingIntoAnImpossiblePlaceFails) {

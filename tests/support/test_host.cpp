@@ -201,6 +201,9 @@ const HostInterface* testHostInterface() {
     static const HostInterface host = {KESTRO_HOST_INTERFACE_EXTENDED, &testRuntime(), &testFileSystem(), &kPicture,
                                        &kRequester, &gExtensions};
     gExtensions.flags = testHost().hostFlags;
+    // The standard host's own warnings (a name that matched two files) are
+    // recorded with the module's messages.
+    setHostReportSink(report);
     return &host;
 }
 
@@ -274,6 +277,9 @@ void initModule(const std::string& folder) {
 ConversionResult convertFile(const std::string& path) {
     testHost().requesters.clear();
     testHost().reports.clear();
+    // Each conversion is a run of its own: tests change folders between them.
+    forgetHostListings();
+    beginHostScript(path);
     gExtensions.flags = testHost().hostFlags;
     ConversionResult result;
     char* text = GetScript(path.c_str());

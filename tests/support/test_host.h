@@ -91,7 +91,8 @@ ConversionResult convertText(const std::string& scala, const ConvertOptions& opt
 // kestro.ini is read from there).
 void initModule(const std::string& folder);
 
-// Converts an existing file with the module as it stands.
+// Converts an existing file with the module as it stands, telling the host
+// its folder first as the command does.
 ConversionResult convertFile(const std::string& path);
 
 // Everything between the start label line and the runtime support script:

@@ -1,0 +1,337 @@
+#include "host/name_resolver.h"
+
+#include <dirent.h>
+#include <limits.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "host/amiga_names.h"
+
+namespace kestro {
+
+namespace {
+
+// One step of an AmigaDOS path: a name, or up to the parent folder.
+struct Step {
+    bool parent = false;
+    std::string name;
+};
+
+// A slash after a name separates; every further slash, and one at the start,
+// is the parent folder: "a//b" is a, parent, b; "/a" is parent, a; "a/" is
+// a. "." and "..", which this system cannot hold as names, keep their meaning
+// here, so that no spelling leads around the volume's bound.
+std::vector<Step> stepsOf(const std::string& rest) {
+    std::vector<Step> steps;
+    std::size_t at = 0;
+    while (at < rest.size()) {
+        if (rest[at] == '/') {
+            steps.push_back({true, {}});
+            ++at;
+            continue;
+        }
+        std::size_t end = std::min(rest.find('/', at), rest.size());
+        std::string name = rest.substr(at, end - at);
+        if (name == "..") {
+            steps.push_back({true, {}});
+        } else if (name != ".") {
+            steps.push_back({false, std::move(name)});
+        }
+        at = end < rest.size() ? end + 1 : end;
+    }
+    return steps;
+}
+
+bool hasParentSteps(const std::vector<Step>& steps) {
+    return std::any_of(steps.begin(), steps.end(), [](const Step& step) { return step.parent; });
+}
+
+// ----------------------------------------------------------------------------
+// Folders of this system
+
+std::string currentFolder() {
+    char buffer[PATH_MAX];
+    return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
+}
+
+// Absolute, without "." or ".." and without a trailing slash.
+std::string absoluteFolder(const std::string& folder) {
+    std::filesystem::path path = folder.empty() ? std::string(".") : folder;
+    if (path.is_relative()) path = std::filesystem::path(currentFolder()) / path;
+    std::string normal = path.lexically_normal().string();
+    while (normal.size() > 1 && normal.back() == '/') normal.pop_back();
+    return normal;
+}
+
+std::string parentOf(const std::string& folder) {
+    std::size_t slash = folder.rfind('/');
+    return slash == 0 || slash == std::string::npos ? std::string("/") : folder.substr(0, slash);
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    return folder == "/" ? "/" + name : folder + "/" + name;
+}
+
+bool exists(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0;
+}
+
+bool isFolder(const std::string& path) {
+    struct stat info;
+    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// ----------------------------------------------------------------------------
+// Listings
+
+FolderListing& listingOf(NameResolver& resolver, const std::string& folder) {
+    auto kept = resolver.listings.find(folder);
+    if (kept != resolver.listings.end()) return kept->second;
+    FolderListing& listing = resolver.listings[folder];
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            std::string name = entry->d_name;
+            if (name == "." || name == "..") continue;
+            EntryKind kind = entry->d_type == DT_DIR                                  ? EntryKind::Folder
+                             : entry->d_type == DT_UNKNOWN || entry->d_type == DT_LNK ? EntryKind::Unknown
+                                                                                      : EntryKind::Other;
+            listing.entries.push_back({std::move(name), kind});
+        }
+        closedir(dir);
+    }
+    std::sort(listing.entries.begin(), listing.entries.end(),
+              [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
+    for (std::uint32_t i = 0; i < listing.entries.size(); ++i) {
+        for (const std::u32string& reading : readingsOf(listing.entries[i].name)) {
+            std::vector<std::uint32_t>& leads = listing.byFoldedName[foldedCase(reading)];
+            if (leads.empty() || leads.back() != i) leads.push_back(i);
+        }
+    }
+    return listing;
+}
+
+bool entryIsFolder(FolderEntry& entry, const std::string& folder) {
+    if (entry.kind == EntryKind::Unknown) {
+        entry.kind = isFolder(joined(folder, entry.name)) ? EntryKind::Folder : EntryKind::Other;
+    }
+    return entry.kind == EntryKind::Folder;
+}
+
+bool sameText(const std::vector<std::u32string>& readings, const std::string& name) {
+    for (const std::u32string& other : readingsOf(name)) {
+        if (std::find(readings.begin(), readings.end(), other) != readings.end()) return true;
+    }
+    return false;
+}
+
+void warnOfTie(NameResolver& resolver, const std::string& written, const std::string& folder,
+               const std::string& component, const FolderListing& listing, const std::vector<std::uint32_t>& tied) {
+    const std::string& chosen = listing.entries[tied.front()].name;
+    if (!resolver.warn || !resolver.warned.insert(joined(folder, chosen)).second) return;
+    std::string names;
+    for (std::size_t i = 0; i < tied.size(); ++i) {
+        if (i > 0) names += i + 1 == tied.size() ? " and " : ", ";
+        names += "\"" + listing.entries[tied[i]].name + "\"";
+    }
+    resolver.warn(written, written + ": \"" + component + "\" matches " + names + " in " + folder + "; using \"" +
+                               chosen + "\"");
+}
+
+// The name in folder that component stands for, best first: the same bytes,
+// then the same text in the other encoding, then the same text in another
+// case; among equals the first in byte order, with a warning.
+bool findEntry(NameResolver& resolver, const std::string& written, const std::string& folder,
+               const std::string& component, bool foldersOnly, std::string* found) {
+    FolderListing& listing = listingOf(resolver, folder);
+    std::vector<std::u32string> readings = readingsOf(component);
+    std::vector<std::uint32_t> candidates;
+    for (const std::u32string& reading : readings) {
+        auto leads = listing.byFoldedName.find(foldedCase(reading));
+        if (leads != listing.byFoldedName.end()) {
+            candidates.insert(candidates.end(), leads->second.begin(), leads->second.end());
+        }
+    }
+    if (readings.size() > 1) {
+        std::sort(candidates.begin(), candidates.end());
+        candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    }
+    int bestRank = 3;
+    std::vector<std::uint32_t> best;
+    for (std::uint32_t index : candidates) {
+        FolderEntry& entry = listing.entries[index];
+        if (foldersOnly && !entryIsFolder(entry, folder)) continue;
+        int rank = entry.name == component ? 0 : sameText(readings, entry.name) ? 1 : 2;
+        if (rank < bestRank) {
+            bestRank = rank;
+            best.clear();
+        }
+        if (rank == bestRank) best.push_back(index);
+    }
+    if (best.empty()) return false;
+    if (best.size() > 1) warnOfTie(resolver, written, folder, component, listing, best);
+    *found = listing.entries[best.front()].name;
+    return true;
+}
+
+// ----------------------------------------------------------------------------
+// Walking a name
+
+// From base through steps, never above bound. For writing, the last step is
+// the name to make and only the folders before it are looked up.
+ResolvedName walk(NameResolver& resolver, const std::string& written, const std::string& base,
+                  const std::string& bound, const std::vector<Step>& steps, bool forWriting) {
+    ResolvedName result;
+    std::string folder = base;
+    std::size_t looked = forWriting ? steps.size() - 1 : steps.size();
+    bool listed = false;  // the folder reached was seen in a listing
+    for (std::size_t i = 0; i < looked; ++i) {
+        const Step& step = steps[i];
+        if (step.parent) {
+            if (folder == bound) {
+                result.climbedAbove = bound;
+                return result;
+            }
+            folder = parentOf(folder);
+            listed = false;
+            continue;
+        }
+        bool foldersOnly = i + 1 < steps.size();
+        std::string entry;
+        if (!findEntry(resolver, written, folder, step.name, foldersOnly, &entry)) {
+            result.searched.push_back(folder);
+            return result;
+        }
+        folder = joined(folder, entry);
+        listed = true;
+    }
+    if (!listed && !(forWriting ? isFolder(folder) : exists(folder))) {
+        result.searched.push_back(folder);
+        return result;
+    }
+    result.found = true;
+    result.path = forWriting ? joined(folder, steps.back().name) : folder;
+    return result;
+}
+
+// The name as written first (one look at the disk), the walk when that
+// misses. A parent step is walked, so that it stops at the volume's folder,
+// except in a path of this system, whose ".." this system follows.
+ResolvedName resolveFrom(NameResolver& resolver, const std::string& written, const std::string& base,
+                         const std::string& bound, const std::vector<Step>& steps, bool forWriting) {
+    if (forWriting && (steps.empty() || steps.back().parent)) {
+        ResolvedName result;
+        result.searched.push_back(base);
+        return result;
+    }
+    if (base == "/" || !hasParentSteps(steps)) {
+        auto nameOf = [](const Step& step) { return step.parent ? std::string("..") : step.name; };
+        std::string folder = base;
+        for (std::size_t i = 0; i + 1 < steps.size(); ++i) folder = joined(folder, nameOf(steps[i]));
+        std::string path = steps.empty() ? folder : joined(folder, nameOf(steps.back()));
+        if (forWriting ? isFolder(folder) : exists(path)) {
+            ResolvedName result;
+            result.found = true;
+            result.path = path;
+            return result;
+        }
+    }
+    return walk(resolver, written, base, bound, steps, forWriting);
+}
+
+// An absolute name of this system rather than an Amiga name climbing to the
+// parent folder: its first folder exists at the root (/home/..., /tmp/...).
+bool isSystemPath(const std::string& written) {
+    if (written.size() < 2 || written[0] != '/' || written[1] == '/') return false;
+    std::size_t end = written.find('/', 1);
+    return exists(written.substr(0, end));
+}
+
+// A volume name that stands for no folder: the name is used as it is, as a
+// file of this system (a colon may be part of a name here).
+ResolvedName unassignedVolume(const std::string& written, const std::string& volume, bool forWriting) {
+    ResolvedName result;
+    std::size_t slash = written.rfind('/');
+    std::string folder = slash == std::string::npos ? std::string(".") : written.substr(0, slash);
+    if (forWriting ? isFolder(folder) : exists(written)) {
+        result.found = true;
+        result.path = written;
+    } else {
+        result.unknownVolume = volume;
+    }
+    return result;
+}
+
+ResolvedName resolve(NameResolver& resolver, const std::string& written, bool forWriting) {
+    // A name ending in a separator is a folder, never a file to write.
+    if (written.empty() || (forWriting && (written.back() == '/' || written.back() == ':'))) return {};
+    std::size_t colon = written.find(':');
+    if (colon != std::string::npos && written.find('/') > colon) {
+        std::string volume = written.substr(0, colon);
+        std::string scriptFolder = resolver.scriptFolder.empty() ? currentFolder() : resolver.scriptFolder;
+        // ":name" is the root of the current volume: the script's, as SYS:.
+        std::string folder = colon == 0 ? scriptFolder : volumeFolder(resolver.assigns, volume, scriptFolder);
+        if (folder.empty()) return unassignedVolume(written, volume, forWriting);
+        std::string base = absoluteFolder(folder);
+        return resolveFrom(resolver, written, base, base, stepsOf(written.substr(colon + 1)), forWriting);
+    }
+    if (isSystemPath(written)) return resolveFrom(resolver, written, "/", "/", stepsOf(written.substr(1)), forWriting);
+
+    std::vector<std::string> bases;
+    std::string current = currentFolder();
+    if (!forWriting && written != resolver.scriptName && !resolver.scriptFolder.empty()) {
+        bases.push_back(absoluteFolder(resolver.scriptFolder));
+    }
+    if (bases.empty() || bases.front() != current) bases.push_back(current);
+    std::vector<Step> steps = stepsOf(written);
+    ResolvedName missing;
+    for (const std::string& base : bases) {
+        ResolvedName attempt = resolveFrom(resolver, written, base, "/", steps, forWriting);
+        if (attempt.found) return attempt;
+        for (const std::string& folder : attempt.searched) {
+            if (std::find(missing.searched.begin(), missing.searched.end(), folder) == missing.searched.end()) {
+                missing.searched.push_back(folder);
+            }
+        }
+        if (missing.climbedAbove.empty()) missing.climbedAbove = attempt.climbedAbove;
+    }
+    return missing;
+}
+
+}  // namespace
+
+// ----------------------------------------------------------------------------
+// Interface
+
+ResolvedName resolveName(NameResolver& resolver, const std::string& written) {
+    return resolve(resolver, written, false);
+}
+
+ResolvedName resolveNameForWriting(NameResolver& resolver, const std::string& written) {
+    return resolve(resolver, written, true);
+}
+
+void forgetFolder(NameResolver& resolver, const std::string& folder) { resolver.listings.erase(folder); }
+
+void forgetListings(NameResolver& resolver) {
+    resolver.listings.clear();
+    resolver.warned.clear();
+}
+
+std::string describeMissing(const std::string& written, const ResolvedName& resolved) {
+    std::string text = "cannot find " + written;
+    if (!resolved.unknownVolume.empty()) return text + " (no folder is assigned to " + resolved.unknownVolume + ":)";
+    std::string where;
+    for (std::size_t i = 0; i < resolved.searched.size(); ++i) {
+        where += (i == 0 ? "looked in " : " and ") + resolved.searched[i];
+    }
+    if (!resolved.climbedAbove.empty()) {
+        where += (where.empty() ? "" : "; ") + std::string("the name leads above ") + resolved.climbedAbove;
+    }
+    return where.empty() ? text : text + " (" + where + ")";
+}
+
+}  // namespace kestro
