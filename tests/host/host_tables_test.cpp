@@ -62,6 +62,24 @@ TEST_F(HostTablesTest, FileEntriesResolveNamesAndDeleteOnlyWhatTheyMade) {
     EXPECT_EQ(hostLookup("vol:pics/never.iff"), nullptr);
 }
 
+TEST_F(HostTablesTest, RenameMovesOnlyWhatTheModuleMadeAndSameFileSeesThroughSpellings) {
+    const HostExtensions& extensions = *standardHostInterface()->extensions;
+    std::string other = writeFile(folder + "/vol/Scripts/Show.lvs", "the old copy");
+    EXPECT_EQ(extensions.renameFile("vol:scripts/show.lvs", "vol:scripts/moved.lvs"), -1);
+    HostFile* file = standardHostInterface()->runtime->openFile("vol:scripts/Show.lvs.kestro-tmp", "wb");
+    ASSERT_NE(file, nullptr);
+    standardHostInterface()->runtime->writeBlock("new", 1, 3, file);
+    standardHostInterface()->runtime->closeFile(file);
+    EXPECT_EQ(extensions.renameFile("vol:scripts/Show.lvs.kestro-tmp", "vol:scripts/Show.lvs"), 0);
+    EXPECT_EQ(readFile(other), "new");
+    EXPECT_FALSE(fileExists(folder + "/vol/Scripts/Show.lvs.kestro-tmp"));
+
+    EXPECT_EQ(extensions.sameFile("VOL:SCRIPTS/SHOW.LVS", other.c_str()), 1);
+    EXPECT_EQ(extensions.sameFile("vol:scripts/show.lvs", "vol:scripts/gone.lvs"), 0);
+    writeFile(folder + "/vol/Scripts/twin.lvs", "new");
+    EXPECT_EQ(extensions.sameFile("vol:scripts/show.lvs", "vol:scripts/twin.lvs"), 0);
+}
+
 TEST_F(HostTablesTest, AFifoOrDeviceIsNoMediaAndNoIni) {
     alarm(30);  // a blocking open ends the test instead of hanging it
     std::string pipe = folder + "/pipe";
