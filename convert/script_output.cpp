@@ -87,12 +87,19 @@ static inline void append(ScriptOutput& output, const char* from, std::size_t co
 // unmapped page, though it may read past the end of the format (the
 // sanitizer build, which would object, copies byte by byte); it is stored
 // whole, and the bytes past the stop are overwritten by the next append.
-#if defined(__SSE2__) && !defined(__SANITIZE_ADDRESS__)
-#define KESTRO_BLOCK_COPY 1
+#if defined(__SANITIZE_ADDRESS__)
+#define KESTRO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KESTRO_ADDRESS_SANITIZER 1
 #endif
-
+#endif
+#if defined(__SSE2__) && !defined(KESTRO_ADDRESS_SANITIZER)
+#define KESTRO_BLOCK_COPY 1
 constexpr std::size_t kBlock = 16;
 constexpr std::uintptr_t kPageSize = 4096;
+#endif
+
 
 // Copies the text at p up to its end, and up to its next '%' too when
 // atPercent; returns where it stopped.
