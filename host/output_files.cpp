@@ -48,7 +48,10 @@ bool writeWhole(const std::string& path, const char* text, std::size_t length, m
     int descriptor = mkstemp(name.data());
     if (descriptor < 0) return false;
     bool written = writeAll(descriptor, text, length).empty();
-    written = ::fsync(descriptor) == 0 && written;
+    // Only a file that replaces another must be on disk before the rename:
+    // a crash then leaves the old file or the new one, whole. A new file has
+    // nothing to lose, and the wait for the disk cost more than converting.
+    if (identityOf(path).exists) written = ::fsync(descriptor) == 0 && written;
     written = ::close(descriptor) == 0 && written;
     // mkstemp makes the file private; a converted script is an ordinary file.
     written = written && ::chmod(name.data(), mode) == 0;
