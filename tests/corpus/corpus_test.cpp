@@ -140,19 +140,7 @@ public:
         DiskNames disk(layout);
         AssignList assigns;
         auto place = [&](const std::string& name) { return placeMedia(folder_, mediaFolder, name, assigns, disk); };
-        for (const std::string& name : facts.pictures) writeFile(place(name), ilbmPicture(640, 480));
-        for (const std::string& name : facts.animations) {
-            IlbmLayout layout;
-            layout.width = 320;
-            layout.height = 256;
-            layout.colours = rampColours(32);
-            layout.body = std::string(64, '\0');
-            writeFile(place(name), animForm(layout));
-        }
-        for (const std::string& name : facts.sounds) {
-            bool module = name.find(".mod") != std::string::npos || name.find("mod.") != std::string::npos;
-            writeFile(place(name), module ? trackerModule() : soundSample());
-        }
+        for (const auto& [name, content] : standInFiles(facts)) writeFile(place(name), content);
         saved_ = hostAssigns();
         setHostAssigns(assigns);
         if (!getcwd(previous_, sizeof previous_)) previous_[0] = '\0';

@@ -79,21 +79,27 @@ static void writeMedium(const std::string& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
-AssignList writeStandInMedia(const std::string& folder, const ScriptFacts& facts) {
-    AssignList assigns;
-    for (const std::string& name : facts.pictures) writeMedium(placeMedia(folder, name, assigns), ilbmPicture(640, 480));
+std::vector<std::pair<std::string, std::string>> standInFiles(const ScriptFacts& facts) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const std::string& name : facts.pictures) files.emplace_back(name, ilbmPicture(640, 480));
     for (const std::string& name : facts.animations) {
         IlbmLayout layout;
         layout.width = 320;
         layout.height = 256;
         layout.colours = rampColours(32);
         layout.body = std::string(64, '\0');
-        writeMedium(placeMedia(folder, name, assigns), animForm(layout));
+        files.emplace_back(name, animForm(layout));
     }
     for (const std::string& name : facts.sounds) {
         bool module = name.find(".mod") != std::string::npos || name.find("mod.") != std::string::npos;
-        writeMedium(placeMedia(folder, name, assigns), module ? trackerModule() : soundSample());
+        files.emplace_back(name, module ? trackerModule() : soundSample());
     }
+    return files;
+}
+
+AssignList writeStandInMedia(const std::string& folder, const ScriptFacts& facts) {
+    AssignList assigns;
+    for (const auto& [name, content] : standInFiles(facts)) writeMedium(placeMedia(folder, name, assigns), content);
     return assigns;
 }
 

@@ -7,6 +7,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "host/amiga_path.h"
@@ -20,6 +21,11 @@ struct ScriptFacts {
 };
 
 ScriptFacts factsOf(const std::string& scriptText);
+
+// A stand-in file for every medium the script names: its name as written
+// and its bytes (a 640x480 picture, a 320x256 animation, a tracker module
+// for a name with "mod", a sample otherwise).
+std::vector<std::pair<std::string, std::string>> standInFiles(const ScriptFacts& facts);
 
 // Writes a stand-in for every medium under folder: a name with a volume
 // ("Work:pics/a.iff") goes to folder/volumes/<volume>/..., a plain name
