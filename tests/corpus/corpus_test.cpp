@@ -15,7 +15,6 @@
 #include "convert/options.h"
 #include "convert/page_names.h"
 #include "host/host_tables.h"
-#include "tests/support/iff_builder.h"
 #include "tests/support/stand_in_media.h"
 #include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
