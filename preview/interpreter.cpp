@@ -171,10 +171,7 @@ Value buildTable(Machine& m, const Expr& e) {
 }
 
 Value callCommand(Machine& m, const Expr& e) {
-    if (e.slot < 0) {
-        report(m, FindingKind::UnknownCommand, e.text, e.text + " is not known to the previewer");
-        return {};
-    }
+    if (e.slot < 0) return {};  // reported with the text's findings
     Value values[16];
     int count = static_cast<int>(e.children.size());
     for (int i = 0; i < count; ++i) values[i] = evaluate(m, e.children[i]);
@@ -272,10 +269,7 @@ void declareArray(Machine& m, const Instr& in) {
 
 void jumpTo(Machine& m, const Instr& in, bool call) {
     const Label& label = m.program.labels[in.label];
-    if (label.pc < 0) {
-        report(m, FindingKind::MissingLabel, label.name, "there is no label " + label.name);
-        return;
-    }
+    if (label.pc < 0) return;  // reported with the text's findings
     if (label.flow) {
         m.stop = Stop::FlowJump;
         m.stopLabel = in.label;
@@ -371,7 +365,7 @@ Stop runFrom(Machine& m, int pc) {
         }
         m.next = m.pc + 1;
         execute(m, in);
-        m.pc = m.next;
+        if (m.stop == Stop::None) m.pc = m.next;  // a stopped run keeps its place
     }
     return m.stop;
 }
@@ -380,9 +374,7 @@ Value evaluate(Machine& m, int expr) {
     const Expr& e = m.program.exprs[static_cast<std::size_t>(expr)];
     switch (e.kind) {
     case ExprKind::Literal: return e.literal;
-    case ExprKind::UnknownConstant:
-        report(m, FindingKind::UnknownConstant, e.text, e.text + " is not known to the previewer");
-        return {};
+    case ExprKind::UnknownConstant: return {};  // reported with the text's findings
     case ExprKind::Global:
     case ExprKind::Local: return readVariable(m, e);
     case ExprKind::Index: return readIndex(m, e);
@@ -438,12 +430,15 @@ double numberOf(Machine& m, const Value& value, const std::string& what) {
     case ValueKind::Nil: return 0;
     case ValueKind::String: {
         if (!what.empty()) {
-            report(m, FindingKind::StringForNumber, what, "the string \"" + value.text + "\" is " + what + " where a number is expected");
+            report(m, FindingKind::StringForNumber, what,
+                   "\"" + value.text + "\" is a string where a number is expected (" + what + ")");
         }
         return std::strtod(value.text.c_str(), nullptr);
     }
     case ValueKind::Table:
-        if (!what.empty()) report(m, FindingKind::StringForNumber, what, "a table is " + what + " where a number is expected");
+        if (!what.empty()) {
+            report(m, FindingKind::StringForNumber, what, "a table is given where a number is expected (" + what + ")");
+        }
         return 0;
     }
     return 0;

@@ -82,6 +82,9 @@ int parseArguments(int argc, char** argv, Arguments& arguments) {
             if (!value(text) || (arguments.steps = std::strtoull(text.c_str(), &end, 10)) == 0 || *end) {
                 return usageError("--steps needs a positive number");
             }
+        } else if (argument == "--") {
+            if (i + 2 != argc) return usageError("one script after --");
+            arguments.script = argv[++i];
         } else if (argument.size() > 1 && argument[0] == '-') {
             return usageError("unknown option " + argument);
         } else if (!arguments.script.empty()) {
