@@ -13,6 +13,8 @@ const char kCommandUsage[] =
     "                      (also from KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\")\n"
     "  -o FILE             write the converted script into FILE (one script only)\n"
     "  -d DIR              write every converted script into DIR as <name>.lvs\n"
+    "  --preview DIR       convert one script into DIR and preview it there with kestro-preview\n"
+    "                      (DIR/index.html shows its pages)\n"
     "  --help, --version\n"
     "\n"
     "Without -o or -d the converted script goes to standard output.\n"
@@ -51,6 +53,8 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
             if (!value(line.outputFile)) return usageError("-o needs a file");
         } else if (argument == "-d") {
             if (!value(line.outputFolder)) return usageError("-d needs a folder");
+        } else if (argument == "--preview") {
+            if (!value(line.previewFolder)) return usageError("--preview needs a folder");
         } else if (argument == "--") {
             for (++i; i < argc; ++i) line.scripts.emplace_back(argv[i]);
         } else if (argument.size() > 1 && argument[0] == '-') {
@@ -60,6 +64,11 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
         }
     }
     if (line.scripts.empty()) return usageError("no script named");
+    if (!line.previewFolder.empty()) {
+        if (!line.outputFile.empty() || !line.outputFolder.empty()) return usageError("--preview excludes -o and -d");
+        if (line.scripts.size() > 1) return usageError("--preview takes one script");
+        line.outputFolder = line.previewFolder;
+    }
     if (!line.outputFile.empty() && !line.outputFolder.empty()) return usageError("-o and -d exclude each other");
     if (!line.outputFile.empty() && line.scripts.size() > 1) return usageError("-o takes one script; use -d");
     if (line.outputFile.empty() && line.outputFolder.empty() && line.scripts.size() > 1) {

@@ -13,6 +13,7 @@ struct CommandLine {
     std::string outputFile;            // -o FILE
     std::string outputFolder;          // -d DIR
     std::vector<std::string> scripts;  // the inputs, in order
+    std::string previewFolder;         // --preview DIR: convert into DIR and preview there
 };
 
 // Exit statuses of the command.

@@ -11,6 +11,7 @@
 #include "host/host_tables.h"
 #include "host/output_files.h"
 #include "host/plugin_loader.h"
+#include "host/preview_launch.h"
 
 namespace {
 
@@ -93,5 +94,9 @@ int main(int argc, char** argv) {
     }
     if (tally.failed) return kExitFailed;
     if (tally.notScala) return kExitNotScala;
+    if (!line.previewFolder.empty()) {
+        std::string converted = outputPathFor(line.outputFile, line.outputFolder, line.scripts.front());
+        return launchPreview(programFolder, line.assigns, converted, line.previewFolder);
+    }
     return kExitConverted;
 }
