@@ -8,31 +8,12 @@
 #include <fstream>
 #include <string>
 
+#include "bench/generated_script.h"
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
 #include "host/plugin_loader.h"
 
-namespace {
-
-// A page of the kind real presentations have: a background, styled text with
-// a wipe, a box, a button with a jump, and a pause.
-std::string generateScript(int pages) {
-    std::string script = "V3\n";
-    for (int page = 1; page <= pages; ++page) {
-        std::string name = "Page" + std::to_string(page);
-        std::string next = "Page" + std::to_string(page % pages + 1);
-        script += "EVENT " + name + "\n";
-        script += "  BLANK 640 480\n  PALETTE 000 FFF F80 00F\n  WIPE fade speed 5\n";
-        script += "  FONT Helvetica.font 24\n  ATTRIBUTES shadow bold\n  STYLE 0 3 4\n  COLOR 1 2 3\n";
-        script += "  TEXTWIPE wipe east speed 4\n  TEXT 20 40 \"Title of page " + std::to_string(page) + "\"\n";
-        script += "  BOX 10 100 300 200\n  MARK box 2\n";
-        script += "  BUTTON position 10 300 200 340 goto \"" + next + "\"\n";
-        script += "  PAUSE -1\nEND\n";
-    }
-    return script;
-}
-
-}  // namespace
+using kestro::bench::generateScript;
 
 int main(int argc, char** argv) {
     std::string folder = kestro::executableFolder();
