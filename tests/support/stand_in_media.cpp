@@ -1,0 +1,131 @@
+#include "tests/support/stand_in_media.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <sstream>
+
+#include "host/host_tables.h"
+#include "tests/support/iff_builder.h"
+#include "tests/support/test_host.h"
+
+namespace kestro::test {
+
+std::vector<std::string> corpusScripts() {
+    std::vector<std::string> scripts;
+    for (const char* folder : {KESTRO_CORPUS_DIR, KESTRO_SOURCE_DIR "/tests/fuzz/seeds/conversion"}) {
+        std::vector<std::string> found;
+        if (!std::filesystem::is_directory(folder)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() != ".md") found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        scripts.insert(scripts.end(), found.begin(), found.end());
+    }
+    return scripts;
+}
+
+// The words of a line: quoted strings (without their quotes) or bare words.
+static std::vector<std::string> wordsOf(const std::string& line) {
+    std::vector<std::string> words;
+    std::size_t at = 0;
+    while (at < line.size()) {
+        while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+        if (at >= line.size()) break;
+        std::string word;
+        if (line[at] == '"') {
+            std::size_t end = line.find('"', at + 1);
+            if (end == std::string::npos) end = line.size();
+            word = line.substr(at + 1, end - at - 1);
+            at = end + 1;
+        } else {
+            std::size_t end = line.find_first_of(" \t", at);
+            if (end == std::string::npos) end = line.size();
+            word = line.substr(at, end - at);
+            at = end;
+        }
+        words.push_back(word);
+    }
+    return words;
+}
+
+static std::string upper(std::string word) {
+    for (char& c : word) c = static_cast<char>(toupper(static_cast<unsigned char>(c)));
+    return word;
+}
+
+ScriptFacts factsOf(const std::string& text) {
+    ScriptFacts facts;
+    std::istringstream lines(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> words = wordsOf(line);
+        if (words.empty()) continue;
+        std::string command = upper(words[0]);
+        if (command == "EVENT") facts.pages.push_back(words.size() > 1 ? words[1] : "");
+        if (words.size() < 2) continue;
+        if (command == "PICTURE") facts.pictures.insert(words[1]);
+        if (command == "ANIM") facts.animations.insert(words[1]);
+        if (command == "BRUSH" && words.size() > 3) facts.brushes.insert(words[3]);
+        if ((command == "MARKSOUND" || command == "SELECTSOUND") && upper(words[1]) == "PLAY" && words.size() > 2) {
+            facts.sounds.insert(words[2]);
+        }
+        if (command == "SOUND") {
+            std::string sub = upper(words[1]);
+            if (sub == "PLAY" && words.size() > 2) facts.sounds.insert(words[2]);
+            if (sub != "PLAY" && sub != "STOP" && sub != "WAIT" && sub != "VOLUME") facts.sounds.insert(words[1]);
+        }
+    }
+    return facts;
+}
+
+// Where a script's media name lands in the scratch folder; volume names
+// become assigns to sub-folders of it.
+static std::string placeMedia(const std::string& folder, const std::string& name, AssignList& assigns) {
+    std::size_t colon = name.find(':');
+    if (colon == std::string::npos) return folder + "/" + name;
+    // Volume names are compared without regard to case: one folder each.
+    std::string volume = name.substr(0, colon);
+    for (char& c : volume) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+    addAssigns(assigns, volume + "=" + folder + "/volumes/" + volume);
+    return folder + "/volumes/" + volume + "/" + name.substr(colon + 1);
+}
+
+StandInMedia::StandInMedia(const ScriptFacts& facts) : folder_(makeScratchFolder()) {
+    for (const std::string& name : facts.pictures) writeFile(placeMedia(folder_, name, assigns_), ilbmPicture(640, 480));
+    for (const std::string& name : facts.brushes) {
+        if (!facts.pictures.count(name)) writeFile(placeMedia(folder_, name, assigns_), ilbmPicture(64, 32));
+    }
+    for (const std::string& name : facts.animations) {
+        IlbmLayout layout;
+        layout.width = 320;
+        layout.height = 256;
+        layout.colours = rampColours(32);
+        layout.body = std::string(64, '\0');
+        writeFile(placeMedia(folder_, name, assigns_), animForm(layout));
+    }
+    for (const std::string& name : facts.sounds) {
+        bool module = name.find(".mod") != std::string::npos || name.find("mod.") != std::string::npos;
+        writeFile(placeMedia(folder_, name, assigns_), module ? trackerModule() : soundSample());
+    }
+    saved_ = hostAssigns();
+    setHostAssigns(assigns_);
+    if (!getcwd(previous_, sizeof previous_)) previous_[0] = '\0';
+    if (chdir(folder_.c_str()) != 0) ADD_FAILURE() << "cannot enter " << folder_;
+    initModule(folder_);
+}
+
+StandInMedia::~StandInMedia() {
+    if (previous_[0] && chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
+    setHostAssigns(saved_);
+}
+
+bool isScalaScript(const std::string& text) {
+    return text.size() >= 2 && text[0] == 'V' && isdigit(static_cast<unsigned char>(text[1]));
+}
+
+}  // namespace kestro::test
