@@ -9,8 +9,8 @@
 
 namespace kestro {
 
-int launchPreview(const std::string& programFolder, const std::vector<std::string>& assigns,
-                  const std::string& script, const std::string& folder) {
+int launchPreview(const std::string& programFolder, const std::vector<std::string>& assigns, const std::string& script,
+                  const std::string& folder) {
     std::string program = programFolder + "/kestro-preview";
     if (access(program.c_str(), X_OK) != 0) {
         std::fprintf(stderr, "kestro: no previewer: %s is not there\n", program.c_str());

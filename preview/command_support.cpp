@@ -29,7 +29,8 @@ Background* targetBackground(Call& call) {
     Stage& stage = call.machine.stage;
     int id = stage.target.kind == TargetKind::Background ? stage.target.id : stage.shown;
     if (id == 0) {
-        report(call.machine, FindingKind::NotMade, "picture", call.site.text + " draws before any background picture is shown");
+        report(call.machine, FindingKind::NotMade, "picture",
+               call.site.text + " draws before any background picture is shown");
         return nullptr;
     }
     return backgroundNamed(call, id);
@@ -46,13 +47,14 @@ Image* drawingImage(Call& call, int& brush) {
     return background ? &background->image : nullptr;
 }
 
-void checkInsideBrush(Call& call, const Image& image, int brush, int x, int y, int width, int height, const char* what) {
+void checkInsideBrush(Call& call, const Image& image, int brush, int x, int y, int width, int height,
+                      const char* what) {
     if (brush == 0 || image.width <= 0 || image.height <= 0 || width <= 0 || height <= 0) return;
     if (x >= 0 && y >= 0 && x + width <= image.width && y + height <= image.height) return;
     report(call.machine, FindingKind::OutsideBrush, std::string(what),
-           std::string(what) + " draws at " + std::to_string(x) + ", " + std::to_string(y) + " (" + std::to_string(width) +
-               " x " + std::to_string(height) + "), outside brush " + std::to_string(brush) + " of " +
-               std::to_string(image.width) + " x " + std::to_string(image.height));
+           std::string(what) + " draws at " + std::to_string(x) + ", " + std::to_string(y) + " (" +
+               std::to_string(width) + " x " + std::to_string(height) + "), outside brush " + std::to_string(brush) +
+               " of " + std::to_string(image.width) + " x " + std::to_string(image.height));
 }
 
 void displayImage(Call& call, const Image& image, int brush, int x, int y, int64_t tint, const char* what) {

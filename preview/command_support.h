@@ -24,8 +24,7 @@ Image* drawingImage(Call& call, int& brush);
 
 // Reports drawing of (x, y, width, height) that reaches outside the selected
 // brush; what names the drawing ("Box", "TextOut").
-void checkInsideBrush(Call& call, const Image& image, int brush, int x, int y, int width, int height,
-                      const char* what);
+void checkInsideBrush(Call& call, const Image& image, int brush, int x, int y, int width, int height, const char* what);
 
 // Displays image at (x, y) on the drawing target: into a selected brush, or
 // as a layer of a background picture (brush names the layer for Undo).

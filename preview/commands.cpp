@@ -138,7 +138,8 @@ bool hasArgument(const Call& call, int index) { return index < call.count; }
 
 double numberArgument(Call& call, int index) {
     if (index >= call.count) return 0;
-    return numberOf(call.machine, call.values[index], "argument " + std::to_string(index + 1) + " of " + call.site.text);
+    return numberOf(call.machine, call.values[index],
+                    "argument " + std::to_string(index + 1) + " of " + call.site.text);
 }
 
 int wholeArgument(Call& call, int index) {

@@ -21,7 +21,7 @@ using CommandHandler = Value (*)(Call& call);
 struct CommandEntry {
     const char* name;  // lower case
     CommandHandler handler;
-    int fewest;        // arguments
+    int fewest;  // arguments
     int most;
 };
 

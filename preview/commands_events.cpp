@@ -43,7 +43,8 @@ Value commandWaitLeftMouse(Call& call) {
 Value commandWaitEvent(Call& call) {
     Machine& m = call.machine;
     if (m.eventServed || m.page.buttons.empty()) {
-        noteWait(m, m.page.buttons.empty() ? "waits for an event, but the page has no buttons" : "waits for a button", 0);
+        noteWait(m, m.page.buttons.empty() ? "waits for an event, but the page has no buttons" : "waits for a button",
+                 0);
         m.stop = Stop::EventWait;
         return {};
     }

@@ -106,7 +106,8 @@ Value commandUpperStr(Call& call) {
 Value commandListItems(Call& call) {
     const Value& list = call.values[0];
     if (list.kind != ValueKind::Table) {
-        if (list.kind != ValueKind::Nil) report(call.machine, FindingKind::Failure, "ListItems", "ListItems of a value that is no table");
+        if (list.kind != ValueKind::Nil)
+            report(call.machine, FindingKind::Failure, "ListItems", "ListItems of a value that is no table");
         return numberValue(0);
     }
     return numberValue(static_cast<double>(list.table->items.size()));

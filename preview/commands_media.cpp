@@ -51,7 +51,8 @@ Value commandLoadModule(Call& call) {
 
 Value commandPlayModule(Call& call) {
     std::string name = loaded(call, call.machine.media.modules, "module");
-    if (!name.empty()) addNote(call.machine.page.sounds, "module " + name + " plays, " + volumeText(call.machine), call.machine.line);
+    if (!name.empty())
+        addNote(call.machine.page.sounds, "module " + name + " plays, " + volumeText(call.machine), call.machine.line);
     return {};
 }
 
@@ -77,7 +78,8 @@ Value commandPlaySample(Call& call) {
     std::string times = hasArgument(call, 1) && numberArgument(call, 1) != 1
                             ? ", " + numberText(numberArgument(call, 1)) + " times"
                             : "";
-    addNote(call.machine.page.sounds, "sample " + name + " plays" + times + ", " + volumeText(call.machine), call.machine.line);
+    addNote(call.machine.page.sounds, "sample " + name + " plays" + times + ", " + volumeText(call.machine),
+            call.machine.line);
     return {};
 }
 

@@ -82,7 +82,8 @@ bool takeLayerOff(Call& call, int brush) {
 
 void undoBrush(Call& call) {
     if (numberArgument(call, 0) != kBrushType) {
-        report(call.machine, FindingKind::Failure, "Undo", call.site.text + " of objects other than brushes is not previewed");
+        report(call.machine, FindingKind::Failure, "Undo",
+               call.site.text + " of objects other than brushes is not previewed");
         return;
     }
     int brush = wholeArgument(call, 1);
@@ -159,7 +160,8 @@ Value commandScaleBGPic(Call& call) {
     Background* background = backgroundNamed(call, wholeArgument(call, 0));
     int width = wholeArgument(call, 1);
     int height = wholeArgument(call, 2);
-    if (background && sensibleSize(call, width, height, "background picture")) scaleImage(background->image, width, height);
+    if (background && sensibleSize(call, width, height, "background picture"))
+        scaleImage(background->image, width, height);
     return {};
 }
 
@@ -167,7 +169,8 @@ Value commandDisplayTransitionFX(Call& call) {
     int id = wholeArgument(call, 0);
     showBackground(call, id);
     addNote(call.machine.page.transitions,
-            "background picture " + std::to_string(id) + " appears with " + transitionText(call, 1, 2, 3), call.machine.line);
+            "background picture " + std::to_string(id) + " appears with " + transitionText(call, 1, 2, 3),
+            call.machine.line);
     return {};
 }
 
@@ -251,7 +254,8 @@ Value commandEndSelect(Call& call) {
 Value commandDisplayBrush(Call& call) {
     int id = wholeArgument(call, 0);
     Image* brush = brushNamed(call, id);
-    if (brush) displayImage(call, *brush, id, wholeArgument(call, 1), wholeArgument(call, 2), tintOf(call, 3), "DisplayBrush");
+    if (brush)
+        displayImage(call, *brush, id, wholeArgument(call, 1), wholeArgument(call, 2), tintOf(call, 3), "DisplayBrush");
     return {};
 }
 
@@ -260,8 +264,8 @@ Value commandDisplayBrushFX(Call& call) {
     Image* brush = brushNamed(call, id);
     if (!brush) return {};
     displayImage(call, *brush, id, wholeArgument(call, 1), wholeArgument(call, 2), kNoKey, "DisplayBrushFX");
-    addNote(call.machine.page.transitions, "brush " + std::to_string(id) + " appears with " + transitionText(call, 3, 4, 5),
-            call.machine.line);
+    addNote(call.machine.page.transitions,
+            "brush " + std::to_string(id) + " appears with " + transitionText(call, 3, 4, 5), call.machine.line);
     return {};
 }
 
@@ -271,7 +275,8 @@ Value commandDisplayBrushPart(Call& call) {
     Image* brush = brushNamed(call, id);
     int width = wholeArgument(call, 5), height = wholeArgument(call, 6);
     if (!brush || width <= 0 || height <= 0) return {};
-    Image part = partOf(*brush, wholeArgument(call, 1), wholeArgument(call, 2), width, height, call.machine.stage.render);
+    Image part =
+        partOf(*brush, wholeArgument(call, 1), wholeArgument(call, 2), width, height, call.machine.stage.render);
     displayImage(call, part, id, wholeArgument(call, 3), wholeArgument(call, 4), kNoKey, "DisplayBrushPart");
     return {};
 }
@@ -293,7 +298,8 @@ Value commandMoveBrush(Call& call) {
     takeLayerOff(call, id);
     if (x > -brush->width && x < stage.displayWidth) displayImage(call, *brush, id, x, y, kNoKey, "MoveBrush");
     addNote(call.machine.page.transitions,
-            "brush " + std::to_string(id) + " moves across the display, " + speedName(call.values[5]), call.machine.line);
+            "brush " + std::to_string(id) + " moves across the display, " + speedName(call.values[5]),
+            call.machine.line);
     return {};
 }
 
@@ -407,10 +413,12 @@ Value commandGetAttribute(Call& call) {
         if (!image) return numberValue(0);
         if (attribute == 1) return numberValue(image->width);
         if (attribute == 2) return numberValue(image->height);
-        if (attribute == 3) return numberValue(image->key == kNoKey ? kNoTransparency : static_cast<double>(image->key));
+        if (attribute == 3)
+            return numberValue(image->key == kNoKey ? kNoTransparency : static_cast<double>(image->key));
         if (attribute == 4) return numberValue(image->hasMask ? 1 : 0);
     }
-    report(call.machine, FindingKind::Failure, "GetAttribute", "GetAttribute asks for an attribute the previewer does not know");
+    report(call.machine, FindingKind::Failure, "GetAttribute",
+           "GetAttribute asks for an attribute the previewer does not know");
     return numberValue(0);
 }
 

@@ -51,7 +51,8 @@ Value commandTextOut(Call& call) {
     std::string text = printedText(textArgument(call, 2));
     int x = wholeArgument(call, 0), y = wholeArgument(call, 1);
     TextBox box = measureText(call.machine.font, text);
-    if (!text.empty()) checkInsideBrush(call, *image, brush, x + box.minX, y, box.maxX - box.minX + 1, box.height, "TextOut");
+    if (!text.empty())
+        checkInsideBrush(call, *image, brush, x + box.minX, y, box.maxX - box.minX + 1, box.height, "TextOut");
     drawText(*image, call.machine.font, x, y, text, call.machine.fontColour);
     return {};
 }

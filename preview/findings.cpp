@@ -19,19 +19,32 @@ bool addFinding(FindingLog& log, FindingKind kind, int line, const std::string& 
 
 const char* findingKindName(FindingKind kind) {
     switch (kind) {
-    case FindingKind::Syntax: return "syntax";
-    case FindingKind::DuplicateLabel: return "duplicate-label";
-    case FindingKind::MissingLabel: return "label";
-    case FindingKind::ReadBeforeSet: return "unset";
-    case FindingKind::IndexOutside: return "index";
-    case FindingKind::ReturnWithoutGosub: return "return";
-    case FindingKind::NotMade: return "not-made";
-    case FindingKind::OutsideBrush: return "outside-brush";
-    case FindingKind::StringForNumber: return "string";
-    case FindingKind::StepLimit: return "steps";
-    case FindingKind::UnknownCommand: return "unknown-command";
-    case FindingKind::UnknownConstant: return "unknown-constant";
-    case FindingKind::Failure: return "failure";
+        case FindingKind::Syntax:
+            return "syntax";
+        case FindingKind::DuplicateLabel:
+            return "duplicate-label";
+        case FindingKind::MissingLabel:
+            return "label";
+        case FindingKind::ReadBeforeSet:
+            return "unset";
+        case FindingKind::IndexOutside:
+            return "index";
+        case FindingKind::ReturnWithoutGosub:
+            return "return";
+        case FindingKind::NotMade:
+            return "not-made";
+        case FindingKind::OutsideBrush:
+            return "outside-brush";
+        case FindingKind::StringForNumber:
+            return "string";
+        case FindingKind::StepLimit:
+            return "steps";
+        case FindingKind::UnknownCommand:
+            return "unknown-command";
+        case FindingKind::UnknownConstant:
+            return "unknown-constant";
+        case FindingKind::Failure:
+            return "failure";
     }
     return "?";
 }

@@ -10,19 +10,19 @@
 namespace kestro::preview {
 
 enum class FindingKind : unsigned char {
-    Syntax,             // a line the previewer cannot parse
-    DuplicateLabel,     // a label defined twice
-    MissingLabel,       // a jump to a label that does not exist
-    ReadBeforeSet,      // a variable or element read before it was set
-    IndexOutside,       // an index outside the declared size of an array
-    ReturnWithoutGosub, // Return with no Gosub to return to
-    NotMade,            // a brush, picture or other object used before it was made
-    OutsideBrush,       // drawing that reaches outside the selected brush
-    StringForNumber,    // a string where a number is expected
-    StepLimit,          // a page that runs on without end
-    UnknownCommand,     // a command the previewer does not know
-    UnknownConstant,    // a #constant the previewer does not know
-    Failure,            // a command that fails (a file that cannot be loaded, a bad size, Error())
+    Syntax,              // a line the previewer cannot parse
+    DuplicateLabel,      // a label defined twice
+    MissingLabel,        // a jump to a label that does not exist
+    ReadBeforeSet,       // a variable or element read before it was set
+    IndexOutside,        // an index outside the declared size of an array
+    ReturnWithoutGosub,  // Return with no Gosub to return to
+    NotMade,             // a brush, picture or other object used before it was made
+    OutsideBrush,        // drawing that reaches outside the selected brush
+    StringForNumber,     // a string where a number is expected
+    StepLimit,           // a page that runs on without end
+    UnknownCommand,      // a command the previewer does not know
+    UnknownConstant,     // a #constant the previewer does not know
+    Failure,             // a command that fails (a file that cannot be loaded, a bad size, Error())
 };
 
 struct Finding {

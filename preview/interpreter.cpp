@@ -24,12 +24,17 @@ const std::string& nameOf(const Machine& m, const Expr& expr) {
 std::string describe(const Machine& m, int expr) {
     const Expr& e = m.program.exprs[expr];
     switch (e.kind) {
-    case ExprKind::Global:
-    case ExprKind::Local: return nameOf(m, e);
-    case ExprKind::Index: return describe(m, e.children[0]) + "[]";
-    case ExprKind::Field: return describe(m, e.children[0]) + "." + e.text;
-    case ExprKind::Call: return e.text + "()";
-    default: return "a value";
+        case ExprKind::Global:
+        case ExprKind::Local:
+            return nameOf(m, e);
+        case ExprKind::Index:
+            return describe(m, e.children[0]) + "[]";
+        case ExprKind::Field:
+            return describe(m, e.children[0]) + "." + e.text;
+        case ExprKind::Call:
+            return e.text + "()";
+        default:
+            return "a value";
     }
 }
 
@@ -37,7 +42,8 @@ Value compare(Machine& m, Operator op, const Value& left, const Value& right) {
     bool leftText = left.kind == ValueKind::String;
     bool rightText = right.kind == ValueKind::String;
     int order = 0;
-    if ((leftText || left.kind == ValueKind::Nil) && (rightText || right.kind == ValueKind::Nil) && (leftText || rightText)) {
+    if ((leftText || left.kind == ValueKind::Nil) && (rightText || right.kind == ValueKind::Nil) &&
+        (leftText || rightText)) {
         order = left.text.compare(right.text);
     } else {
         if (leftText != rightText) {
@@ -49,12 +55,24 @@ Value compare(Machine& m, Operator op, const Value& left, const Value& right) {
     }
     bool result = false;
     switch (op) {
-    case Operator::Equal: result = order == 0; break;
-    case Operator::NotEqual: result = order != 0; break;
-    case Operator::Less: result = order < 0; break;
-    case Operator::LessEqual: result = order <= 0; break;
-    case Operator::Greater: result = order > 0; break;
-    default: result = order >= 0; break;
+        case Operator::Equal:
+            result = order == 0;
+            break;
+        case Operator::NotEqual:
+            result = order != 0;
+            break;
+        case Operator::Less:
+            result = order < 0;
+            break;
+        case Operator::LessEqual:
+            result = order <= 0;
+            break;
+        case Operator::Greater:
+            result = order > 0;
+            break;
+        default:
+            result = order >= 0;
+            break;
     }
     return numberValue(result ? 1 : 0);
 }
@@ -63,11 +81,16 @@ Value arithmetic(Machine& m, Operator op, const Value& left, const Value& right)
     double a = numberOf(m, left, "an operand");
     double b = numberOf(m, right, "an operand");
     switch (op) {
-    case Operator::Add: return numberValue(a + b);
-    case Operator::Subtract: return numberValue(a - b);
-    case Operator::Multiply: return numberValue(a * b);
-    case Operator::Power: return numberValue(std::pow(a, b));
-    default: break;
+        case Operator::Add:
+            return numberValue(a + b);
+        case Operator::Subtract:
+            return numberValue(a - b);
+        case Operator::Multiply:
+            return numberValue(a * b);
+        case Operator::Power:
+            return numberValue(std::pow(a, b));
+        default:
+            break;
     }
     if (b == 0) {
         report(m, FindingKind::Failure, "division", "division by zero");
@@ -112,7 +135,8 @@ long checkedIndex(Machine& m, const Table& table, double index, const std::strin
             return -1;
         }
     } else if (whole < 0 || whole > kLargestIndex || whole != index) {
-        report(m, FindingKind::IndexOutside, name + "[]", "index " + numberText(index) + " of " + name + " is no position");
+        report(m, FindingKind::IndexOutside, name + "[]",
+               "index " + numberText(index) + " of " + name + " is no position");
         return -1;
     }
     return static_cast<long>(whole);
@@ -136,7 +160,8 @@ Value readIndex(Machine& m, const Expr& e) {
     if (at < 0) return {};
     if (static_cast<std::size_t>(at) >= base.table->items.size() ||
         base.table->items[static_cast<std::size_t>(at)].kind == ValueKind::Nil) {
-        report(m, FindingKind::ReadBeforeSet, name + "[]", name + "[" + std::to_string(at) + "] is read before it is set");
+        report(m, FindingKind::ReadBeforeSet, name + "[]",
+               name + "[" + std::to_string(at) + "] is read before it is set");
         return {};
     }
     return base.table->items[static_cast<std::size_t>(at)];
@@ -177,9 +202,11 @@ Value callCommand(Machine& m, const Expr& e) {
     for (int i = 0; i < count; ++i) values[i] = evaluate(m, e.children[i]);
     const CommandEntry& entry = commandAt(e.slot);
     if (count < entry.fewest || count > entry.most) {
-        std::string wanted = entry.fewest == entry.most ? std::to_string(entry.fewest)
-                                                        : std::to_string(entry.fewest) + " to " + std::to_string(entry.most);
-        report(m, FindingKind::Failure, e.text, e.text + " takes " + wanted + " arguments, not " + std::to_string(count));
+        std::string wanted = entry.fewest == entry.most
+                                 ? std::to_string(entry.fewest)
+                                 : std::to_string(entry.fewest) + " to " + std::to_string(entry.most);
+        report(m, FindingKind::Failure, e.text,
+               e.text + " takes " + wanted + " arguments, not " + std::to_string(count));
         return {};
     }
     Call call{m, e, values, count};
@@ -224,27 +251,32 @@ void storeElement(Machine& m, Table& table, long at, Value value, const std::str
 void assign(Machine& m, int target, Value value) {
     const Expr& e = m.program.exprs[target];
     switch (e.kind) {
-    case ExprKind::Global: m.globals[e.slot] = std::move(value); return;
-    case ExprKind::Local: m.locals[e.slot] = std::move(value); return;
-    case ExprKind::Index: {
-        std::shared_ptr<Table> table = tableForWrite(m, e.children[0]);
-        Value index = evaluate(m, e.children[1]);
-        if (!table) return;
-        if (index.kind == ValueKind::String) {
-            table->fields[lowerName(index.text)] = std::move(value);
+        case ExprKind::Global:
+            m.globals[e.slot] = std::move(value);
+            return;
+        case ExprKind::Local:
+            m.locals[e.slot] = std::move(value);
+            return;
+        case ExprKind::Index: {
+            std::shared_ptr<Table> table = tableForWrite(m, e.children[0]);
+            Value index = evaluate(m, e.children[1]);
+            if (!table) return;
+            if (index.kind == ValueKind::String) {
+                table->fields[lowerName(index.text)] = std::move(value);
+                return;
+            }
+            std::string name = describe(m, e.children[0]);
+            long at = checkedIndex(m, *table, numberOf(m, index, "an index"), name);
+            if (at >= 0) storeElement(m, *table, at, std::move(value), name);
             return;
         }
-        std::string name = describe(m, e.children[0]);
-        long at = checkedIndex(m, *table, numberOf(m, index, "an index"), name);
-        if (at >= 0) storeElement(m, *table, at, std::move(value), name);
-        return;
-    }
-    case ExprKind::Field: {
-        std::shared_ptr<Table> table = tableForWrite(m, e.children[0]);
-        if (table) table->fields[e.text] = std::move(value);
-        return;
-    }
-    default: return;
+        case ExprKind::Field: {
+            std::shared_ptr<Table> table = tableForWrite(m, e.children[0]);
+            if (table) table->fields[e.text] = std::move(value);
+            return;
+        }
+        default:
+            return;
     }
 }
 
@@ -300,29 +332,50 @@ void forNext(Machine& m, const Instr& in) {
 
 void execute(Machine& m, const Instr& in) {
     switch (in.op) {
-    case Op::Nop:
-    case Op::Label: return;
-    case Op::Assign: assign(m, in.a, evaluate(m, in.b)); return;
-    case Op::DeclareLocal: m.locals[in.a] = in.b >= 0 ? evaluate(m, in.b) : Value{}; return;
-    case Op::Evaluate: evaluate(m, in.a); return;
-    case Op::Jump: m.next = in.target; return;
-    case Op::JumpUnless:
-        if (!isTrue(evaluate(m, in.a))) m.next = in.target;
-        return;
-    case Op::ForStart: forStart(m, in); return;
-    case Op::ForNext: forNext(m, in); return;
-    case Op::Gosub: jumpTo(m, in, true); return;
-    case Op::Goto: jumpTo(m, in, false); return;
-    case Op::Return:
-        if (m.frames.empty()) {
-            m.stop = Stop::Return;
-        } else {
-            m.next = m.frames.back().returnPc;
-            m.frames.pop_back();
-        }
-        return;
-    case Op::End: m.stop = Stop::End; return;
-    case Op::DeclareArray: declareArray(m, in); return;
+        case Op::Nop:
+        case Op::Label:
+            return;
+        case Op::Assign:
+            assign(m, in.a, evaluate(m, in.b));
+            return;
+        case Op::DeclareLocal:
+            m.locals[in.a] = in.b >= 0 ? evaluate(m, in.b) : Value{};
+            return;
+        case Op::Evaluate:
+            evaluate(m, in.a);
+            return;
+        case Op::Jump:
+            m.next = in.target;
+            return;
+        case Op::JumpUnless:
+            if (!isTrue(evaluate(m, in.a))) m.next = in.target;
+            return;
+        case Op::ForStart:
+            forStart(m, in);
+            return;
+        case Op::ForNext:
+            forNext(m, in);
+            return;
+        case Op::Gosub:
+            jumpTo(m, in, true);
+            return;
+        case Op::Goto:
+            jumpTo(m, in, false);
+            return;
+        case Op::Return:
+            if (m.frames.empty()) {
+                m.stop = Stop::Return;
+            } else {
+                m.next = m.frames.back().returnPc;
+                m.frames.pop_back();
+            }
+            return;
+        case Op::End:
+            m.stop = Stop::End;
+            return;
+        case Op::DeclareArray:
+            declareArray(m, in);
+            return;
     }
 }
 
@@ -373,20 +426,28 @@ Stop runFrom(Machine& m, int pc) {
 Value evaluate(Machine& m, int expr) {
     const Expr& e = m.program.exprs[static_cast<std::size_t>(expr)];
     switch (e.kind) {
-    case ExprKind::Literal: return e.literal;
-    case ExprKind::UnknownConstant: return {};  // reported with the text's findings
-    case ExprKind::Global:
-    case ExprKind::Local: return readVariable(m, e);
-    case ExprKind::Index: return readIndex(m, e);
-    case ExprKind::Field: return readField(m, e);
-    case ExprKind::Call: return callCommand(m, e);
-    case ExprKind::Table: return buildTable(m, e);
-    case ExprKind::Unary: {
-        Value operand = evaluate(m, e.children[0]);
-        if (e.op == Operator::Not) return numberValue(isTrue(operand) ? 0 : 1);
-        return numberValue(-numberOf(m, operand, "an operand"));
-    }
-    case ExprKind::Binary: return binary(m, e);
+        case ExprKind::Literal:
+            return e.literal;
+        case ExprKind::UnknownConstant:
+            return {};  // reported with the text's findings
+        case ExprKind::Global:
+        case ExprKind::Local:
+            return readVariable(m, e);
+        case ExprKind::Index:
+            return readIndex(m, e);
+        case ExprKind::Field:
+            return readField(m, e);
+        case ExprKind::Call:
+            return callCommand(m, e);
+        case ExprKind::Table:
+            return buildTable(m, e);
+        case ExprKind::Unary: {
+            Value operand = evaluate(m, e.children[0]);
+            if (e.op == Operator::Not) return numberValue(isTrue(operand) ? 0 : 1);
+            return numberValue(-numberOf(m, operand, "an operand"));
+        }
+        case ExprKind::Binary:
+            return binary(m, e);
     }
     return {};
 }
@@ -426,29 +487,35 @@ int findLabel(const Program& program, const std::string& name) {
 
 double numberOf(Machine& m, const Value& value, const std::string& what) {
     switch (value.kind) {
-    case ValueKind::Number: return value.number;
-    case ValueKind::Nil: return 0;
-    case ValueKind::String: {
-        if (!what.empty()) {
-            report(m, FindingKind::StringForNumber, what,
-                   "\"" + value.text + "\" is a string where a number is expected (" + what + ")");
+        case ValueKind::Number:
+            return value.number;
+        case ValueKind::Nil:
+            return 0;
+        case ValueKind::String: {
+            if (!what.empty()) {
+                report(m, FindingKind::StringForNumber, what,
+                       "\"" + value.text + "\" is a string where a number is expected (" + what + ")");
+            }
+            return std::strtod(value.text.c_str(), nullptr);
         }
-        return std::strtod(value.text.c_str(), nullptr);
-    }
-    case ValueKind::Table:
-        if (!what.empty()) {
-            report(m, FindingKind::StringForNumber, what, "a table is given where a number is expected (" + what + ")");
-        }
-        return 0;
+        case ValueKind::Table:
+            if (!what.empty()) {
+                report(m, FindingKind::StringForNumber, what,
+                       "a table is given where a number is expected (" + what + ")");
+            }
+            return 0;
     }
     return 0;
 }
 
 std::string textOf(const Value& value) {
     switch (value.kind) {
-    case ValueKind::String: return value.text;
-    case ValueKind::Number: return numberText(value.number);
-    default: return {};
+        case ValueKind::String:
+            return value.text;
+        case ValueKind::Number:
+            return numberText(value.number);
+        default:
+            return {};
     }
 }
 

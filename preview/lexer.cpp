@@ -21,7 +21,8 @@ struct Scanner {
         lineStart = false;
     }
     void newline() {
-        if (!tokens.empty() && tokens.back().kind != TokenKind::Newline) tokens.push_back({TokenKind::Newline, line, "", 0});
+        if (!tokens.empty() && tokens.back().kind != TokenKind::Newline)
+            tokens.push_back({TokenKind::Newline, line, "", 0});
         ++line;
         lineStart = true;
     }
@@ -82,11 +83,22 @@ void stringLiteral(Scanner& s) {
         if (c == '\\' && s.at < s.text.size() && s.peek() != '\n') {
             char escaped = s.text[s.at++];
             switch (escaped) {
-            case 't': content += '\t'; break;
-            case 'n': content += '\n'; break;
-            case '"': content += '"'; break;
-            case '\\': content += '\\'; break;
-            default: content += '\\'; content += escaped; break;
+                case 't':
+                    content += '\t';
+                    break;
+                case 'n':
+                    content += '\n';
+                    break;
+                case '"':
+                    content += '"';
+                    break;
+                case '\\':
+                    content += '\\';
+                    break;
+                default:
+                    content += '\\';
+                    content += escaped;
+                    break;
             }
             continue;
         }
@@ -121,7 +133,8 @@ void numberLiteral(Scanner& s) {
         while (isDigit(begin[length])) ++length;
     }
     if ((begin[length] == 'e' || begin[length] == 'E') &&
-        (isDigit(begin[length + 1]) || ((begin[length + 1] == '-' || begin[length + 1] == '+') && isDigit(begin[length + 2])))) {
+        (isDigit(begin[length + 1]) ||
+         ((begin[length + 1] == '-' || begin[length + 1] == '+') && isDigit(begin[length + 2])))) {
         length += 2;
         while (isDigit(begin[length])) ++length;
     }

@@ -13,13 +13,22 @@
 namespace kestro::preview {
 
 enum class TokenKind : unsigned char {
-    End, Newline, Name, Number, String, Constant, Symbol, Directive, PageBegin, PageEnd,
+    End,
+    Newline,
+    Name,
+    Number,
+    String,
+    Constant,
+    Symbol,
+    Directive,
+    PageBegin,
+    PageEnd,
 };
 
 struct Token {
     TokenKind kind = TokenKind::End;
     int line = 0;
-    std::string text;   // name, string contents, constant name (upper case, with '#'), symbol, directive
+    std::string text;  // name, string contents, constant name (upper case, with '#'), symbol, directive
     double number = 0;
 };
 

@@ -19,22 +19,22 @@
 namespace kestro::preview {
 
 struct RunOptions {
-    bool render = true;              // draw pixels (false: check only)
-    uint64_t stepLimit = 10000000;   // instructions a page may run
-    AssignList assigns;              // Amiga volume names for media
+    bool render = true;             // draw pixels (false: check only)
+    uint64_t stepLimit = 10000000;  // instructions a page may run
+    AssignList assigns;             // Amiga volume names for media
 };
 
 // Why a run stopped.
 enum class Stop : unsigned char {
     None,
-    FlowJump,    // a jump to a page label or the start label (stopLabel)
-    Return,      // Return with nothing to return to
-    End,         // End
-    EventWait,   // an event loop the preview cannot serve any further
+    FlowJump,   // a jump to a page label or the start label (stopLabel)
+    Return,     // Return with nothing to return to
+    End,        // End
+    EventWait,  // an event loop the preview cannot serve any further
     StepLimit,
-    Failed,      // Error() or an error the script cannot go on after
-    EndOfCode,   // ran past the last line
-    Reached,     // came to the instruction the caller asked to stop at
+    Failed,     // Error() or an error the script cannot go on after
+    EndOfCode,  // ran past the last line
+    Reached,    // came to the instruction the caller asked to stop at
 };
 
 struct Frame {
@@ -71,9 +71,9 @@ struct Machine {
     std::vector<LoopState> loops;
     std::vector<Frame> frames;
     int pc = 0;
-    int next = 0;             // the instruction after the one running; commands may change it
-    int line = 0;             // of the instruction running
-    int stopAt = -1;          // an instruction to stop at (-1 none)
+    int next = 0;     // the instruction after the one running; commands may change it
+    int line = 0;     // of the instruction running
+    int stopAt = -1;  // an instruction to stop at (-1 none)
     uint64_t steps = 0;
     uint64_t calls = 0;
     Stop stop = Stop::None;
@@ -87,7 +87,7 @@ struct Machine {
     FontChoice font;
     uint32_t fontColour = 0xffffff;
     MediaState media;
-    bool eventServed = false;  // the page's event loop has been given its click
+    bool eventServed = false;            // the page's event loop has been given its click
     std::vector<std::string> fontsUsed;  // "topaz.font 8 as DejaVu Sans 7 px"
 
     // The page being run.

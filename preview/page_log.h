@@ -24,19 +24,19 @@ struct Note {
 struct WaitNote {
     std::string text;
     int line = 0;
-    std::string routine;   // "" for a wait of the page's own code
-    uint64_t call = 0;     // the routine call it belongs to
+    std::string routine;  // "" for a wait of the page's own code
+    uint64_t call = 0;    // the routine call it belongs to
     int count = 1;
-    double seconds = 0;    // of the timed waits
+    double seconds = 0;  // of the timed waits
 };
 
 struct ButtonNote {
     int id = 0;
     int left = 0, top = 0, right = 0, bottom = 0;  // right and bottom exclusive
     int line = 0;
-    std::string action;    // "goes to page 3 (Menu)", "returns", "ends the show"
-    int targetPage = -1;   // page block it goes to
-    std::string keys;      // keyboard shortcuts
+    std::string action;   // "goes to page 3 (Menu)", "returns", "ends the show"
+    int targetPage = -1;  // page block it goes to
+    std::string keys;     // keyboard shortcuts
 };
 
 struct PageRecord {
@@ -50,9 +50,9 @@ struct PageRecord {
     std::vector<WaitNote> waits;
     std::vector<ButtonNote> buttons;
     std::vector<std::pair<int, std::string>> keys;  // CreateKeyDown: event number, key
-    std::string leaving;       // how the run left the page
-    int leavingPage = -1;      // the page block it went to
-    QImage picture;            // null without rendering
+    std::string leaving;                            // how the run left the page
+    int leavingPage = -1;                           // the page block it went to
+    QImage picture;                                 // null without rendering
     int width = 0;
     int height = 0;
     std::vector<std::size_t> findings;  // into the run's finding log

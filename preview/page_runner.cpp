@@ -60,7 +60,8 @@ void addStatic(PreviewRun& run, FindingKind kind, int line, const std::string& s
 // defined twice or never, commands and constants the previewer does not know.
 void findInText(PreviewRun& run) {
     const Program& program = run.program;
-    for (const Diagnostic& error : program.syntaxErrors) addStatic(run, FindingKind::Syntax, error.line, "syntax", error.message);
+    for (const Diagnostic& error : program.syntaxErrors)
+        addStatic(run, FindingKind::Syntax, error.line, "syntax", error.message);
     for (const Diagnostic& duplicate : program.duplicateLabels) {
         addStatic(run, FindingKind::DuplicateLabel, duplicate.line, "label", duplicate.message);
     }
@@ -72,9 +73,11 @@ void findInText(PreviewRun& run) {
     }
     for (const Expr& expr : program.exprs) {
         if (expr.kind == ExprKind::Call && expr.slot < 0) {
-            addStatic(run, FindingKind::UnknownCommand, expr.line, expr.text, expr.text + " is not known to the previewer");
+            addStatic(run, FindingKind::UnknownCommand, expr.line, expr.text,
+                      expr.text + " is not known to the previewer");
         } else if (expr.kind == ExprKind::UnknownConstant) {
-            addStatic(run, FindingKind::UnknownConstant, expr.line, expr.text, expr.text + " is not known to the previewer");
+            addStatic(run, FindingKind::UnknownConstant, expr.line, expr.text,
+                      expr.text + " is not known to the previewer");
         }
     }
 }
@@ -146,20 +149,27 @@ std::string leavingText(Machine& m, std::size_t block) {
                               ? "after the click on button " + std::to_string(m.page.buttons.front().id) + " "
                               : "";
     switch (m.stop) {
-    case Stop::FlowJump: return clicked + jumpText(program, m.stopLabel, m.page.leavingPage);
-    case Stop::Return:
-        if (m.pc >= program.pages[block].beginPc && m.pc < blockEnd(program, block)) {
-            return clicked + "returns to the page it was called from";
-        }
-        report(m, FindingKind::ReturnWithoutGosub, "Return", "Return without a Gosub to return to");
-        return "returns without a Gosub";
-    case Stop::End: return clicked + "ends the show";
-    case Stop::EventWait: return "waits for a button";
-    case Stop::StepLimit: return "runs on without end (stopped by the preview)";
-    case Stop::Failed: return "stops with an error";
-    case Stop::EndOfCode: return "runs past the end of the script";
-    case Stop::Reached:
-    case Stop::None: break;
+        case Stop::FlowJump:
+            return clicked + jumpText(program, m.stopLabel, m.page.leavingPage);
+        case Stop::Return:
+            if (m.pc >= program.pages[block].beginPc && m.pc < blockEnd(program, block)) {
+                return clicked + "returns to the page it was called from";
+            }
+            report(m, FindingKind::ReturnWithoutGosub, "Return", "Return without a Gosub to return to");
+            return "returns without a Gosub";
+        case Stop::End:
+            return clicked + "ends the show";
+        case Stop::EventWait:
+            return "waits for a button";
+        case Stop::StepLimit:
+            return "runs on without end (stopped by the preview)";
+        case Stop::Failed:
+            return "stops with an error";
+        case Stop::EndOfCode:
+            return "runs past the end of the script";
+        case Stop::Reached:
+        case Stop::None:
+            break;
     }
     return {};
 }
@@ -184,7 +194,8 @@ void takePicture(Machine& m) {
 void runHeader(Machine& m) {
     m.page = PageRecord{};
     runFrom(m, 0);
-    if (m.stop == Stop::Return) report(m, FindingKind::ReturnWithoutGosub, "Return", "Return without a Gosub to return to");
+    if (m.stop == Stop::Return)
+        report(m, FindingKind::ReturnWithoutGosub, "Return", "Return without a Gosub to return to");
 }
 
 // Runs the assignments that stand before the page's END line, for a page

@@ -20,10 +20,10 @@ struct Block {
     std::vector<int> exits{};  // If: the jumps from the end of each branch to EndIf
     int pendingTest = -1;      // If: the test that skips to the next branch; While: the loop test
     bool sawElse = false;
-    int loopStart = -1;        // While: its test; For: the first instruction of the body
-    int forStart = -1;         // For: its ForStart instruction
-    int variable = -1;         // For: the loop variable
-    int loop = -1;             // For: its loop state
+    int loopStart = -1;  // While: its test; For: the first instruction of the body
+    int forStart = -1;   // For: its ForStart instruction
+    int variable = -1;   // For: the loop variable
+    int loop = -1;       // For: its loop state
     std::vector<int> breaks{};
 };
 
@@ -35,8 +35,8 @@ struct Parser {
     std::map<std::string, int> globals{};              // lower-case name -> global slot
     std::map<std::string, Value> declaredConstants{};  // from %CONSTANT()
     std::vector<Block> blocks{};
-    int pendingPage = -1;    // a page block whose label is still to come
-    bool failed = false;     // the statement being read has an error
+    int pendingPage = -1;  // a page block whose label is still to come
+    bool failed = false;   // the statement being read has an error
 
     const Token& peek(std::size_t ahead = 0) const {
         std::size_t index = at + ahead < tokens.size() ? at + ahead : tokens.size() - 1;
@@ -77,7 +77,8 @@ bool accept(Parser& p, const char* symbol) {
 
 bool expect(Parser& p, const char* symbol) {
     if (accept(p, symbol)) return true;
-    error(p, std::string("expected '") + symbol + "'" + (p.peek().text.empty() ? "" : " before '" + p.peek().text + "'"));
+    error(p,
+          std::string("expected '") + symbol + "'" + (p.peek().text.empty() ? "" : " before '" + p.peek().text + "'"));
     return false;
 }
 
@@ -215,33 +216,37 @@ int parsePrimary(Parser& p) {
     const Token& token = p.peek();
     int line = token.line;
     switch (token.kind) {
-    case TokenKind::Number: return literal(p, numberValue(p.advance().number), line);
-    case TokenKind::String: return literal(p, stringValue(p.advance().text), line);
-    case TokenKind::Constant: return parseConstant(p);
-    case TokenKind::Name: {
-        std::string key = lowerName(token.text);
-        if (key == "true" || key == "false") {
-            p.advance();
-            return literal(p, numberValue(key == "true" ? 1 : 0), line);
+        case TokenKind::Number:
+            return literal(p, numberValue(p.advance().number), line);
+        case TokenKind::String:
+            return literal(p, stringValue(p.advance().text), line);
+        case TokenKind::Constant:
+            return parseConstant(p);
+        case TokenKind::Name: {
+            std::string key = lowerName(token.text);
+            if (key == "true" || key == "false") {
+                p.advance();
+                return literal(p, numberValue(key == "true" ? 1 : 0), line);
+            }
+            if (key == "nil") {
+                p.advance();
+                return literal(p, Value{}, line);
+            }
+            std::string name = p.advance().text;
+            if (isSymbol(p, "(")) return parseCall(p, name, line);
+            return variable(p, name, line);
         }
-        if (key == "nil") {
-            p.advance();
-            return literal(p, Value{}, line);
-        }
-        std::string name = p.advance().text;
-        if (isSymbol(p, "(")) return parseCall(p, name, line);
-        return variable(p, name, line);
-    }
-    case TokenKind::Symbol:
-        if (token.text == "(") {
-            p.advance();
-            int inner = parseExpression(p);
-            if (inner < 0 || !expect(p, ")")) return -1;
-            return inner;
-        }
-        if (token.text == "{") return parseTable(p, line);
-        break;
-    default: break;
+        case TokenKind::Symbol:
+            if (token.text == "(") {
+                p.advance();
+                int inner = parseExpression(p);
+                if (inner < 0 || !expect(p, ")")) return -1;
+                return inner;
+            }
+            if (token.text == "{") return parseTable(p, line);
+            break;
+        default:
+            break;
     }
     error(p, token.text.empty() ? "expected a value" : "expected a value before '" + token.text + "'");
     return -1;
@@ -325,8 +330,10 @@ int parseLeftLevel(Parser& p, int (*operand)(Parser&), const BinarySymbol* symbo
 }
 
 int parseMultiplicative(Parser& p) {
-    static const BinarySymbol kSymbols[] = {{"*", Operator::Multiply}, {"/", Operator::Divide},
-                                            {"\\", Operator::IntegerDivide}, {"%", Operator::Remainder}};
+    static const BinarySymbol kSymbols[] = {{"*", Operator::Multiply},
+                                            {"/", Operator::Divide},
+                                            {"\\", Operator::IntegerDivide},
+                                            {"%", Operator::Remainder}};
     return parseLeftLevel(p, parseUnary, kSymbols, 4);
 }
 
@@ -346,10 +353,10 @@ int parseConcatenation(Parser& p) {
 }
 
 int parseComparison(Parser& p) {
-    static const BinarySymbol kSymbols[] = {
-        {"=", Operator::Equal},    {"==", Operator::Equal},   {"<>", Operator::NotEqual},
-        {"~=", Operator::NotEqual}, {"<", Operator::Less},    {"<=", Operator::LessEqual},
-        {">", Operator::Greater},  {">=", Operator::GreaterEqual}};
+    static const BinarySymbol kSymbols[] = {{"=", Operator::Equal},     {"==", Operator::Equal},
+                                            {"<>", Operator::NotEqual}, {"~=", Operator::NotEqual},
+                                            {"<", Operator::Less},      {"<=", Operator::LessEqual},
+                                            {">", Operator::Greater},   {">=", Operator::GreaterEqual}};
     return parseLeftLevel(p, parseConcatenation, kSymbols, 8);
 }
 
@@ -478,7 +485,8 @@ void parseFor(Parser& p, int line) {
     }
     std::string name = p.advance().text;
     if (functionStyle) {
-        if (!expect(p, ",") || (start = parseExpression(p)) < 0 || !expect(p, ",") || (end = parseExpression(p)) < 0) return;
+        if (!expect(p, ",") || (start = parseExpression(p)) < 0 || !expect(p, ",") || (end = parseExpression(p)) < 0)
+            return;
         if (accept(p, ",") && (step = parseExpression(p)) < 0) return;
         if (!expect(p, ")")) return;
     } else {
@@ -551,8 +559,8 @@ void parseLabel(Parser& p, int line) {
     Instr instr{Op::Label, line};
     instr.label = index;
     if (label.pc >= 0) {
-        p.program.duplicateLabels.push_back({line, "label " + name + " is defined twice (first at line " +
-                                                       std::to_string(label.line) + ")"});
+        p.program.duplicateLabels.push_back(
+            {line, "label " + name + " is defined twice (first at line " + std::to_string(label.line) + ")"});
     } else {
         label.pc = here(p);
         label.line = line;
@@ -634,27 +642,28 @@ void parseStatement(Parser& p) {
     const Token& token = p.peek();
     int line = token.line;
     switch (token.kind) {
-    case TokenKind::Newline:
-    case TokenKind::Directive:
-        p.advance();
-        return;
-    case TokenKind::PageBegin: {
-        PageBlock page;
-        page.name = p.advance().text;
-        page.line = line;
-        page.beginPc = here(p);
-        p.program.pages.push_back(page);
-        p.pendingPage = static_cast<int>(p.program.pages.size()) - 1;
-        return;
-    }
-    case TokenKind::PageEnd:
-        p.advance();
-        if (!p.program.pages.empty() && p.program.pages.back().endPc < 0) p.program.pages.back().endPc = here(p);
-        return;
-    case TokenKind::Name: break;
-    default:
-        error(p, "unexpected '" + token.text + "'");
-        return;
+        case TokenKind::Newline:
+        case TokenKind::Directive:
+            p.advance();
+            return;
+        case TokenKind::PageBegin: {
+            PageBlock page;
+            page.name = p.advance().text;
+            page.line = line;
+            page.beginPc = here(p);
+            p.program.pages.push_back(page);
+            p.pendingPage = static_cast<int>(p.program.pages.size()) - 1;
+            return;
+        }
+        case TokenKind::PageEnd:
+            p.advance();
+            if (!p.program.pages.empty() && p.program.pages.back().endPc < 0) p.program.pages.back().endPc = here(p);
+            return;
+        case TokenKind::Name:
+            break;
+        default:
+            error(p, "unexpected '" + token.text + "'");
+            return;
     }
     std::string word = lowerName(token.text);
     bool keyword = true;
@@ -756,7 +765,8 @@ void readDirective(Parser& p, const Token& token) {
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
         p.program.title = value;
     } else if (name != "lumivesta" && name != "code") {
-        p.program.syntaxErrors.push_back({token.line, "unknown directive %" + trimmed(token.text.substr(0, open)) + "()"});
+        p.program.syntaxErrors.push_back(
+            {token.line, "unknown directive %" + trimmed(token.text.substr(0, open)) + "()"});
     }
 }
 

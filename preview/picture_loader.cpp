@@ -93,8 +93,8 @@ std::vector<uint32_t> paletteOf(const Chunk* cmap, int planes, uint32_t mode) {
     std::vector<uint32_t> palette;
     if (cmap) {
         for (uint32_t i = 0; i + 3 <= cmap->length; i += 3) {
-            palette.push_back(static_cast<uint32_t>(cmap->data[i]) << 16 | static_cast<uint32_t>(cmap->data[i + 1]) << 8 |
-                              cmap->data[i + 2]);
+            palette.push_back(static_cast<uint32_t>(cmap->data[i]) << 16 |
+                              static_cast<uint32_t>(cmap->data[i + 1]) << 8 | cmap->data[i + 2]);
         }
     }
     if ((mode & kHalfBriteMode) && planes == 6 && palette.size() <= 32) {
@@ -110,10 +110,14 @@ uint32_t hamColour(uint32_t previous, int index, int planes, const std::vector<u
     int value = index & ((1 << bits) - 1);
     int channel = bits == 4 ? value * 0x11 : value << 2 | value >> 4;
     switch (control) {
-    case 0: return static_cast<std::size_t>(value) < palette.size() ? palette[value] : 0;
-    case 1: return (previous & 0xffff00) | static_cast<uint32_t>(channel);
-    case 2: return (previous & 0x00ffff) | static_cast<uint32_t>(channel) << 16;
-    default: return (previous & 0xff00ff) | static_cast<uint32_t>(channel) << 8;
+        case 0:
+            return static_cast<std::size_t>(value) < palette.size() ? palette[value] : 0;
+        case 1:
+            return (previous & 0xffff00) | static_cast<uint32_t>(channel);
+        case 2:
+            return (previous & 0x00ffff) | static_cast<uint32_t>(channel) << 16;
+        default:
+            return (previous & 0xff00ff) | static_cast<uint32_t>(channel) << 8;
     }
 }
 

@@ -14,9 +14,9 @@ namespace kestro::preview {
 
 struct LoadedPicture {
     bool loaded = false;
-    std::string error;         // why not, when not loaded
-    Image image;               // pixels only when rendering
-    int transparentPen = -1;   // the pen an ILBM names as transparent (masking 2)
+    std::string error;        // why not, when not loaded
+    Image image;              // pixels only when rendering
+    int transparentPen = -1;  // the pen an ILBM names as transparent (masking 2)
 };
 
 // Reads the picture in bytes. With render false only the size and palette are

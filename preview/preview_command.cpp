@@ -141,7 +141,8 @@ int runPreviewCommand(int argc, char** argv) {
         if (render && !writePagePicture(arguments.folder, page, done)) picturesWritten = false;
         if (!arguments.quiet && total >= kProgressEvery && (done % kProgressEvery == 0 || done == total)) {
             double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-            std::fprintf(stderr, "kestro-preview: %s: page %d of %d (%.1f s)\n", scriptName.c_str(), done, total, seconds);
+            std::fprintf(stderr, "kestro-preview: %s: page %d of %d (%.1f s)\n", scriptName.c_str(), done, total,
+                         seconds);
         }
     });
 

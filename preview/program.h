@@ -26,9 +26,25 @@ enum class ExprKind : unsigned char {
 };
 
 enum class Operator : unsigned char {
-    None, Negate, Not,
-    Add, Subtract, Multiply, Divide, IntegerDivide, Remainder, Power, Concatenate,
-    Equal, NotEqual, Less, LessEqual, Greater, GreaterEqual, And, Or,
+    None,
+    Negate,
+    Not,
+    Add,
+    Subtract,
+    Multiply,
+    Divide,
+    IntegerDivide,
+    Remainder,
+    Power,
+    Concatenate,
+    Equal,
+    NotEqual,
+    Less,
+    LessEqual,
+    Greater,
+    GreaterEqual,
+    And,
+    Or,
 };
 
 struct Expr {
@@ -69,21 +85,21 @@ struct Instr {
 };
 
 struct Label {
-    std::string name;  // as first written
-    int pc = -1;       // its instruction; -1 when only jumped to
-    int line = 0;      // where it is defined (or first named)
-    int page = -1;     // the page block it opens, if any
-    bool flow = false; // a page label or the start label: where the page flow turns
+    std::string name;   // as first written
+    int pc = -1;        // its instruction; -1 when only jumped to
+    int line = 0;       // where it is defined (or first named)
+    int page = -1;      // the page block it opens, if any
+    bool flow = false;  // a page label or the start label: where the page flow turns
 };
 
 // One page block of the converted script: "; BEGIN name" to "; END label".
 struct PageBlock {
     std::string name;
-    int line = 0;     // of the BEGIN line
-    int beginPc = 0;  // first instruction of the block
-    int startPc = -1; // first instruction after the page's label
-    int endPc = -1;   // instruction at the END line (-1 when the block is not closed)
-    int label = -1;   // the page's label
+    int line = 0;      // of the BEGIN line
+    int beginPc = 0;   // first instruction of the block
+    int startPc = -1;  // first instruction after the page's label
+    int endPc = -1;    // instruction at the END line (-1 when the block is not closed)
+    int label = -1;    // the page's label
 };
 
 struct Diagnostic {
@@ -102,9 +118,9 @@ struct Program {
     std::vector<PageBlock> pages;
     std::vector<Diagnostic> syntaxErrors;
     std::vector<Diagnostic> duplicateLabels;
-    int displayWidth = 0;   // from %DISPLAYSIZE()
+    int displayWidth = 0;  // from %DISPLAYSIZE()
     int displayHeight = 0;
-    std::string title;      // from %TITLE()
+    std::string title;  // from %TITLE()
 };
 
 }  // namespace kestro::preview

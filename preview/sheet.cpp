@@ -12,23 +12,32 @@ namespace {
 // Small pages (Amiga low resolution) are shown twice as large.
 constexpr int kEnlargeBelowWidth = 400;
 constexpr int kPictureQuality = 90;  // PNG: little compression, fast to write
+constexpr std::size_t kFindingsShown = 3;
 
 // The script's texts are ISO-8859-1, the sheet is UTF-8.
 std::string html(const std::string& latin1) {
     std::string out;
     for (unsigned char c : latin1) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '"': out += "&quot;"; break;
-        default:
-            if (c < 0x80) {
-                out += static_cast<char>(c);
-            } else {
-                out += static_cast<char>(0xc0 | c >> 6);
-                out += static_cast<char>(0x80 | (c & 0x3f));
-            }
+            case '&':
+                out += "&amp;";
+                break;
+            case '<':
+                out += "&lt;";
+                break;
+            case '>':
+                out += "&gt;";
+                break;
+            case '"':
+                out += "&quot;";
+                break;
+            default:
+                if (c < 0x80) {
+                    out += static_cast<char>(c);
+                } else {
+                    out += static_cast<char>(0xc0 | c >> 6);
+                    out += static_cast<char>(0x80 | (c & 0x3f));
+                }
         }
     }
     return out;
@@ -44,8 +53,8 @@ void noteList(std::string& out, const char* title, const std::vector<Note>& note
     if (notes.empty()) return;
     out += "<dt>" + std::string(title) + "</dt>\n";
     for (const Note& note : notes) {
-        out += "<dd>" + html(counted(note.text, note.count)) + " <span class=\"line\">line " + std::to_string(note.line) +
-               "</span></dd>\n";
+        out += "<dd>" + html(counted(note.text, note.count)) + " <span class=\"line\">line " +
+               std::to_string(note.line) + "</span></dd>\n";
     }
 }
 
@@ -81,7 +90,8 @@ void imageMap(std::string& out, const PageRecord& page, int number, int scale) {
         std::string coords = std::to_string(button.left * scale) + "," + std::to_string(button.top * scale) + "," +
                              std::to_string(button.right * scale) + "," + std::to_string(button.bottom * scale);
         std::string title = "button " + std::to_string(button.id) + ": " + button.action;
-        out += "<area shape=\"rect\" coords=\"" + coords + "\" alt=\"" + html(title) + "\" title=\"" + html(title) + "\"";
+        out +=
+            "<area shape=\"rect\" coords=\"" + coords + "\" alt=\"" + html(title) + "\" title=\"" + html(title) + "\"";
         if (button.targetPage >= 0) out += " href=\"#" + pageAnchor(button.targetPage) + "\"";
         out += ">\n";
     }
@@ -107,10 +117,13 @@ void pageSection(std::string& out, const PreviewRun& run, const PageRecord& page
     noteList(out, "Programs and files", page.programs);
     out += "<dt>Then</dt>\n<dd>" + pageLink(page.leavingPage, page.leaving) + "</dd>\n";
     if (!page.findings.empty()) {
-        out += "<dt>Findings</dt>\n";
+        // A few findings are shown, many folded, so the page stays in view.
+        out += "<dt>Findings</dt>\n<dd><details" + std::string(page.findings.size() <= kFindingsShown ? " open" : "") +
+               "><summary>" + std::to_string(page.findings.size()) + " first met on this page</summary>\n";
         for (std::size_t index : page.findings) {
-            out += "<dd class=\"finding\">" + html(describeFinding(run.findings.list[index], scriptName)) + "</dd>\n";
+            out += "<div class=\"finding\">" + html(describeFinding(run.findings.list[index], scriptName)) + "</div>\n";
         }
+        out += "</details></dd>\n";
     }
     out += "</dl>\n</div>\n</section>\n";
 }
@@ -123,7 +136,7 @@ const char kStyle[] =
     "padding:12px;margin:0 0 14px}\n"
     ".picture img{image-rendering:pixelated;border:1px solid #555;display:block}\n"
     "dl{margin:6px 0}dt{font-weight:bold;margin-top:6px}dd{margin:2px 0 0 14px}\n"
-    ".line{color:#777;font-size:12px}.finding{color:#a01010}\n"
+    ".line{color:#777;font-size:12px}.finding{color:#a01010}summary{cursor:pointer;margin:4px 0}\n"
     "a{color:#14549a}\n";
 
 }  // namespace
@@ -151,8 +164,9 @@ std::string sheetText(const PreviewRun& run, const std::string& scriptName) {
            "Waits are listed, not waited for; at an event loop the preview clicks the page's first button. "
            "Transitions are shown as their end state. Sounds and animations are listed, not played; an animation "
            "shows its first frame. Buttons link to the pages they go to.</p>\n";
-    out += "<p class=\"notes\">Fonts: the Amiga fonts are not on this system; all text is drawn with DejaVu Sans, "
-           "at the Amiga font's size in pixels";
+    out +=
+        "<p class=\"notes\">Fonts: the Amiga fonts are not on this system; all text is drawn with DejaVu Sans, "
+        "at the Amiga font's size in pixels";
     if (!run.fontsUsed.empty()) {
         out += " (";
         for (std::size_t i = 0; i < run.fontsUsed.size(); ++i) out += (i ? "; " : "") + html(run.fontsUsed[i]);
@@ -162,13 +176,20 @@ std::string sheetText(const PreviewRun& run, const std::string& scriptName) {
     if (run.findings.list.empty()) {
         out += "<p class=\"notes\">No findings.</p>\n";
     } else {
-        out += "<h2>Findings</h2>\n<ul>\n";
+        // Each page lists its own findings; the whole list stays folded
+        // unless it holds some that no page shows.
+        std::size_t onPages = 0;
+        for (const PageRecord& page : run.pages) onPages += page.findings.size();
+        out += std::string("<details class=\"notes\"") + (onPages < run.findings.list.size() ? " open" : "") +
+               "><summary>" + std::to_string(run.findings.list.size()) +
+               " findings (each page lists those first met on it)</summary>\n<ul>\n";
         for (const Finding& finding : run.findings.list) {
             out += "<li class=\"finding\">" + html(describeFinding(finding, scriptName)) + "</li>\n";
         }
-        out += "</ul>\n";
+        out += "</ul>\n</details>\n";
     }
-    for (std::size_t i = 0; i < run.pages.size(); ++i) pageSection(out, run, run.pages[i], static_cast<int>(i) + 1, scriptName);
+    for (std::size_t i = 0; i < run.pages.size(); ++i)
+        pageSection(out, run, run.pages[i], static_cast<int>(i) + 1, scriptName);
     out += "</body>\n</html>\n";
     return out;
 }

@@ -43,12 +43,28 @@ Image makeImage(int width, int height, uint32_t argb, bool render) {
 void blitImage(Image& target, const Image& source, int sx, int sy, int width, int height, int x, int y, int64_t tint) {
     if (!hasPixels(target) || !hasPixels(source)) return;
     // Clip the part to the source, then to the target.
-    if (sx < 0) { width += sx; x -= sx; sx = 0; }
-    if (sy < 0) { height += sy; y -= sy; sy = 0; }
+    if (sx < 0) {
+        width += sx;
+        x -= sx;
+        sx = 0;
+    }
+    if (sy < 0) {
+        height += sy;
+        y -= sy;
+        sy = 0;
+    }
     width = std::min(width, source.width - sx);
     height = std::min(height, source.height - sy);
-    if (x < 0) { width += x; sx -= x; x = 0; }
-    if (y < 0) { height += y; sy -= y; y = 0; }
+    if (x < 0) {
+        width += x;
+        sx -= x;
+        x = 0;
+    }
+    if (y < 0) {
+        height += y;
+        sy -= y;
+        y = 0;
+    }
     width = std::min(width, target.width - x);
     height = std::min(height, target.height - y);
     if (width <= 0 || height <= 0) return;

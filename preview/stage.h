@@ -50,10 +50,10 @@ struct Stage {
     bool render = true;
     std::unordered_map<int, Image> brushes;
     std::unordered_map<int, Background> backgrounds;
-    int shown = 0;            // the background on the display (0 none yet)
-    Target target;            // where drawing goes
-    bool fillShapes = true;   // SetFillStyle: filled or outlined boxes and ellipses
-    int displayWidth = 640;   // until a background is shown
+    int shown = 0;           // the background on the display (0 none yet)
+    Target target;           // where drawing goes
+    bool fillShapes = true;  // SetFillStyle: filled or outlined boxes and ellipses
+    int displayWidth = 640;  // until a background is shown
     int displayHeight = 480;
 };
 

@@ -89,10 +89,7 @@ TEST_P(CorpusTest, SurvivesInjectedFailures) {
 
 INSTANTIATE_TEST_SUITE_P(RealScripts, CorpusTest, ::testing::ValuesIn(corpusScripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = std::filesystem::path(info.param).filename().string();
-                             std::string clean;
-                             for (char c : name) clean += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return clean + "_" + std::to_string(info.index);
+                             return scriptTestName(info.param, info.index);
                          });
 
 }  // namespace

@@ -1,28 +1,19 @@
 // The kestro command end to end: the real module loaded by the real host.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/command_run.h"
 #include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
 
 namespace kestro::test {
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 CommandRun runKestro(const std::string& arguments, const std::string& folder) {
-    std::string command = std::string(KESTRO_BINARY_DIR) + "/bin/kestro " + arguments + " >" + folder +
-                          "/stdout 2>" + folder + "/stderr";
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(folder + "/stdout"), readFile(folder + "/stderr")};
+    return runProgram("kestro", arguments, folder);
 }
 
 class KestroCommandTest : public ::testing::Test {

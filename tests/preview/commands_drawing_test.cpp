@@ -47,12 +47,23 @@ std::string drawn(const QImage& picture) {
     for (int y = 0; y < picture.height(); ++y) {
         for (int x = 0; x < picture.width(); ++x) {
             switch (picture.pixel(x, y)) {
-            case kBlack: rows += '.'; break;
-            case kWhite: rows += 'W'; break;
-            case kRed: rows += 'R'; break;
-            case kGreen: rows += 'G'; break;
-            case kBlue: rows += 'B'; break;
-            default: rows += '?';
+                case kBlack:
+                    rows += '.';
+                    break;
+                case kWhite:
+                    rows += 'W';
+                    break;
+                case kRed:
+                    rows += 'R';
+                    break;
+                case kGreen:
+                    rows += 'G';
+                    break;
+                case kBlue:
+                    rows += 'B';
+                    break;
+                default:
+                    rows += '?';
             }
         }
         rows += '\n';
@@ -110,7 +121,9 @@ const DrawingCase kDrawingCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(WorkedCases, RuntimeDrawing, ::testing::ValuesIn(kDrawingCases),
-                         [](const ::testing::TestParamInfo<DrawingCase>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<DrawingCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 // A loaded brush gets its shadow from CHECKBRUSH: itself, tinted in the
 // shadow colour, under itself.
@@ -157,7 +170,9 @@ const PictureCheck kPictureChecks[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Checks, PictureChecks, ::testing::ValuesIn(kPictureChecks),
-                         [](const ::testing::TestParamInfo<PictureCheck>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<PictureCheck>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace kestro::test

@@ -25,10 +25,11 @@ using preview::RunOptions;
 
 bool isStyleVariable(const std::string& name) {
     static const std::set<std::string> kStyle = {
-        "maincolor", "isshadow", "shadowcolor", "shadowlen", "shadowdir", "isedge", "edgecolor", "edgelen",
-        "isbevel", "bevellen", "beveltop", "bevelleft", "bevelright", "bevelbottom", "isbg", "bgcolor",
-        "rastertype", "isunderline", "underlinecolor", "underlinepos", "underlineair", "underlinesize",
-        "ischarspacing", "charspacing", "isantialias", "linethickness"};
+        "maincolor",      "isshadow",     "shadowcolor",  "shadowlen",     "shadowdir",     "isedge",
+        "edgecolor",      "edgelen",      "isbevel",      "bevellen",      "beveltop",      "bevelleft",
+        "bevelright",     "bevelbottom",  "isbg",         "bgcolor",       "rastertype",    "isunderline",
+        "underlinecolor", "underlinepos", "underlineair", "underlinesize", "ischarspacing", "charspacing",
+        "isantialias",    "linethickness"};
     return kStyle.count(name) > 0;
 }
 
@@ -47,29 +48,77 @@ const KnownFault kKnownFaults[] = {
      "isunderline, ischarspacing, isantialias, ...): the drawing routines read them unset until an ATTRIBUTES, "
      "STYLE or COLOR line of the script has written each one.",
      [](const preview::Finding& f) { return f.kind == FindingKind::ReadBeforeSet && isStyleVariable(f.subject); },
-     {"DesktopBuilding", "END", "Main", "Main.scr", "Main10", "Main12", "Main13", "Main8", "Main9",
-      "OverDaCode", "SCaLa.script", "SCaLa.script2", "SCaLa.script3", "SZANSA_030", "SZANSA_040",
-      "TECHNOVISION.SCRIPT", "TWISTEDMINDS.script", "adventure2-remake.scala", "leftys.scala",
-      "pinkfloy.script", "script", "script.rev23", "tad.scala", "v1_wipes.scala", "v3_everything.scala"}},
+     {"DesktopBuilding",
+      "END",
+      "Main",
+      "Main.scr",
+      "Main10",
+      "Main12",
+      "Main13",
+      "Main8",
+      "Main9",
+      "OverDaCode",
+      "SCaLa.script",
+      "SCaLa.script2",
+      "SCaLa.script3",
+      "SZANSA_030",
+      "SZANSA_040",
+      "TECHNOVISION.SCRIPT",
+      "TWISTEDMINDS.script",
+      "adventure2-remake.scala",
+      "leftys.scala",
+      "pinkfloy.script",
+      "script",
+      "script.rev23",
+      "tad.scala",
+      "v1_wipes.scala",
+      "v3_everything.scala"}},
     {"brush range of the first page",
      "FREEBRUSHES on the first page reads startbrushcount and endbrushcount, which no page has set yet.",
      [](const preview::Finding& f) {
          return f.kind == FindingKind::ReadBeforeSet && f.context == "FREEBRUSHES" &&
                 (f.subject == "startbrushcount" || f.subject == "endbrushcount");
      },
-     {"END", "End.scr", "Fly5.script", "Fly6.script", "HaleBopp-Scala", "HaleBopp-Scala2", "Intro.scr", "Main",
-      "Main.scr", "Main10", "Main12", "Main13", "Main8", "Main9", "SCaLa.script", "SCaLa.script2",
-      "SCaLa.script3", "SZANSA_030", "SZANSA_040", "TECHNOVISION.SCRIPT", "UPPv1", "WWTBAA",
-      "adventure2-remake.scala", "kassadamo", "leftys.scala", "odd_gunnar", "pinkfloy.script", "script",
-      "script.rev23", "tad.scala", "v1_wipes.scala", "v3_everything.scala"}},
+     {"END",
+      "End.scr",
+      "Fly5.script",
+      "Fly6.script",
+      "HaleBopp-Scala",
+      "HaleBopp-Scala2",
+      "Intro.scr",
+      "Main",
+      "Main.scr",
+      "Main10",
+      "Main12",
+      "Main13",
+      "Main8",
+      "Main9",
+      "SCaLa.script",
+      "SCaLa.script2",
+      "SCaLa.script3",
+      "SZANSA_030",
+      "SZANSA_040",
+      "TECHNOVISION.SCRIPT",
+      "UPPv1",
+      "WWTBAA",
+      "adventure2-remake.scala",
+      "kassadamo",
+      "leftys.scala",
+      "odd_gunnar",
+      "pinkfloy.script",
+      "script",
+      "script.rev23",
+      "tad.scala",
+      "v1_wipes.scala",
+      "v3_everything.scala"}},
     {"sound flags never set",
      "STOPSOUNDS and WAITSOUND test moduleplaying and sampleplaying, which only PLAYMOD and PLAYSMP set: a SOUND "
      "STOP or WAIT before any sound has played reads them unset.",
      [](const preview::Finding& f) {
          return f.kind == FindingKind::ReadBeforeSet && (f.subject == "moduleplaying" || f.subject == "sampleplaying");
      },
-     {"End.scr", "HaleBopp-Scala", "HaleBopp-Scala2", "Intro.scr", "Main", "Main.scr", "Main8", "Main9",
-      "SZANSA_030", "SZANSA_040", "script", "v3_everything.scala"}},
+     {"End.scr", "HaleBopp-Scala", "HaleBopp-Scala2", "Intro.scr", "Main", "Main.scr", "Main8", "Main9", "SZANSA_030",
+      "SZANSA_040", "script", "v3_everything.scala"}},
     {"text before any FONT",
      "fontscalefactor is set only by SETFONTEXT: a TEXT before the first FONT reads it unset, and DRAWTEXT then "
      "scales the text's brush by nothing, to 0 x 0.",
@@ -207,10 +256,7 @@ TEST(ShowcasePreview, FindsOnlyTheKnownFaultsAndRendersEveryPage) {
 
 INSTANTIATE_TEST_SUITE_P(RealScripts, CorpusPreviewTest, ::testing::ValuesIn(corpusScripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = std::filesystem::path(info.param).filename().string();
-                             std::string clean;
-                             for (char c : name) clean += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return clean + "_" + std::to_string(info.index);
+                             return scriptTestName(info.param, info.index);
                          });
 
 }  // namespace

@@ -17,7 +17,8 @@ namespace {
 // Runs text from its first line and returns trace$ as it ends.
 std::string traceOf(const std::string& text) {
     Program program = parseProgram(text);
-    EXPECT_TRUE(program.syntaxErrors.empty()) << program.syntaxErrors[0].line << ": " << program.syntaxErrors[0].message;
+    EXPECT_TRUE(program.syntaxErrors.empty())
+        << program.syntaxErrors[0].line << ": " << program.syntaxErrors[0].message;
     RunOptions options;
     options.render = false;
     Machine machine(program, options);
@@ -70,15 +71,19 @@ const TraceCase kTraceCases[] = {
      "7 % 4 .. \" \" .. 3 / 4 .. \" \" .. $1F\n",
      "5 -1 10 3 -3 1 4 14 -4 3 3 0.75 31"},
     {"comparisons give 1 and 0",
-     "trace$ = (1 < 2) .. (2 <= 1) .. (3 <> 3) .. (\"a\" = \"a\") .. (\"a\" < \"b\") .. (TRUE And FALSE) .. (TRUE Or FALSE)\n",
+     "trace$ = (1 < 2) .. (2 <= 1) .. (3 <> 3) .. (\"a\" = \"a\") .. (\"a\" < \"b\") .. (TRUE And FALSE) .. (TRUE Or "
+     "FALSE)\n",
      "1001101"},
     {"strings",
-     "s$ = \"Tab\\there \\\"q\\\" \\\\\"\ntrace$ = StrLen(s$) .. \"|\" .. MidStr(s$, 4, 4) .. \"|\" .. FindStr(s$, Chr(9), 0) .. \"|\" .. "
-     "FindStr(s$, \"x\", 0) .. \"|\" .. ReplaceStr(LowerStr(\"A.FONT\"), \".font\", \"\") .. \"|\" .. FilePart(\"Work:pics/a.iff\")\n",
+     "s$ = \"Tab\\there \\\"q\\\" \\\\\"\ntrace$ = StrLen(s$) .. \"|\" .. MidStr(s$, 4, 4) .. \"|\" .. FindStr(s$, "
+     "Chr(9), 0) .. \"|\" .. "
+     "FindStr(s$, \"x\", 0) .. \"|\" .. ReplaceStr(LowerStr(\"A.FONT\"), \".font\", \"\") .. \"|\" .. "
+     "FilePart(\"Work:pics/a.iff\")\n",
      "14|here|3|-1|a|a.iff"},
     {"declared arrays, tables and fields",
      "SetVarType(a,#LONG,3)\nSetVarType(n$,#STRING,2)\na[0]=2.7 a[2]=-1\nn$[1] = 5\nt = {10, 20, 30}\n"
-     "r = {Tint = 255, TintColor = $FF}\ntrace$ = a[0] .. a[2] .. \"|\" .. n$[1] .. \"|\" .. ListItems(t) .. t[1] .. \"|\" .. "
+     "r = {Tint = 255, TintColor = $FF}\ntrace$ = a[0] .. a[2] .. \"|\" .. n$[1] .. \"|\" .. ListItems(t) .. t[1] .. "
+     "\"|\" .. "
      "r.tint .. r.tintcolor .. \"|\" .. GetVersion().platform\n",
      "2-1|5|320|255255|Linux"},
     {"directives declare constants",

@@ -16,9 +16,11 @@ std::string flowOf(const preview::PreviewRun& run) {
     std::string flow;
     for (const preview::PageRecord& page : run.pages) {
         flow += page.name + ":";
-        for (const preview::WaitNote& wait : page.waits) flow += " [" + (wait.routine.empty() ? "" : wait.routine + ": ") + wait.text + "]";
+        for (const preview::WaitNote& wait : page.waits)
+            flow += " [" + (wait.routine.empty() ? "" : wait.routine + ": ") + wait.text + "]";
         for (const preview::ButtonNote& button : page.buttons) {
-            flow += " {button " + std::to_string(button.id) + " " + button.action + (button.keys.empty() ? "" : ", " + button.keys) + "}";
+            flow += " {button " + std::to_string(button.id) + " " + button.action +
+                    (button.keys.empty() ? "" : ", " + button.keys) + "}";
         }
         flow += " -> " + page.leaving + "\n";
     }
@@ -30,7 +32,8 @@ TEST(PageRunner, ShowsEveryPageOnceInTheOrderOfTheScript) {
     resetModuleOptions();
     ConversionResult converted = convertText(
         "V3\nFKEYS on\n"
-        "EVENT Menu\nBLANK 100 50\nBUTTON position 10 10 40 30 goto Second\nBUTTON position 50 10 80 30 exit\nPAUSE -1\nEND\n"
+        "EVENT Menu\nBLANK 100 50\nBUTTON position 10 10 40 30 goto Second\nBUTTON position 50 10 80 30 exit\nPAUSE "
+        "-1\nEND\n"
         "EVENT Second\nBLANK 100 50\nPAUSE 2.5\nGOTO Menu\nEND\n"
         "EVENT Third\nBLANK 100 50\nPAUSE -1\nRETURN\nEND\n"
         "EVENT Last\nBLANK 100 50\nPAUSE END\nEND\n");

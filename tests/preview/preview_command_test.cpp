@@ -1,30 +1,18 @@
 // The kestro-preview command end to end: its exit statuses and outputs.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
 #include <string>
 
+#include "tests/support/command_run.h"
 #include "tests/support/test_host.h"
 
 namespace kestro::test {
 namespace {
 
-struct CommandRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
 CommandRun runPreview(const std::string& arguments, const std::string& folder) {
-    std::string command = std::string(KESTRO_BINARY_DIR) + "/bin/kestro-preview " + arguments + " >" + folder +
-                          "/stdout 2>" + folder + "/stderr";
-    int raw = std::system(command.c_str());
-    return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(folder + "/stdout"), readFile(folder + "/stderr")};
+    return runProgram("kestro-preview", arguments, folder);
 }
 
-const char kPage[] =
-    "; BEGIN One\nGosub(KESTRO1)\nEnd\nLabel(KESTRO1)\nCreateBGPic(1, 32, 16, $ff)\nDisplayBGPic(1)\n";
+const char kPage[] = "; BEGIN One\nGosub(KESTRO1)\nEnd\nLabel(KESTRO1)\nCreateBGPic(1, 32, 16, $ff)\nDisplayBGPic(1)\n";
 
 TEST(PreviewCommand, CheckListsTheFindingsAndFailsOnAny) {
     std::string folder = makeScratchFolder();
@@ -44,8 +32,10 @@ TEST(PreviewCommand, WritesTheSheetAndItsPictures) {
     writeFile(folder + "/show.lvs", std::string(kPage) + "x = y\nReturn\n");
     CommandRun run = runPreview("-d " + folder + "/sheet " + folder + "/show.lvs", folder);
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.err, "show.lvs:7: y is read before it is set (in One)\n"
-                       "kestro-preview: 1 pages, 1 findings: " + folder + "/sheet/index.html\n");
+    EXPECT_EQ(run.err,
+              "show.lvs:7: y is read before it is set (in One)\n"
+              "kestro-preview: 1 pages, 1 findings: " +
+                  folder + "/sheet/index.html\n");
     EXPECT_NE(readFile(folder + "/sheet/index.html").find("<img src=\"page-0001.png\" width=\"64\" height=\"32\""),
               std::string::npos);
     EXPECT_EQ(readFile(folder + "/sheet/page-0001.png").substr(1, 3), "PNG");

@@ -41,7 +41,8 @@ PreviewRun twoPages() {
     end.width = 640;
     end.height = 480;
     end.leaving = "ends the show";
-    addFinding(run.findings, FindingKind::NotMade, 95, "brush", "End & more", "DisplayBrush uses brush 9 before it is made");
+    addFinding(run.findings, FindingKind::NotMade, 95, "brush", "End & more",
+               "DisplayBrush uses brush 9 before it is made");
     end.findings.push_back(0);
     run.pages.push_back(end);
     return run;
@@ -51,31 +52,33 @@ TEST(Sheet, ShowsEachPageWithItsNotesButtonsAndLinks) {
     std::string sheet = sheetText(twoPages(), "show.lvs");
     std::size_t sections = sheet.find("<section");
     ASSERT_NE(sections, std::string::npos);
-    EXPECT_EQ(sheet.substr(sections),
-              "<section class=\"page\" id=\"page-1\">\n<div class=\"picture\">\n"
-              "<img src=\"page-0001.png\" width=\"640\" height=\"512\" alt=\"Men\xc3\xbc\" usemap=\"#buttons-1\">\n"
-              "<map name=\"buttons-1\">\n"
-              "<area shape=\"rect\" coords=\"40,120,302,182\" alt=\"button 1: goes to page 2 (End &amp; more)\" "
-              "title=\"button 1: goes to page 2 (End &amp; more)\" href=\"#page-2\">\n"
-              "</map>\n</div>\n<div class=\"about\">\n<h2>1. Men\xc3\xbc</h2>\n"
-              "<p class=\"line\">320 x 256, from line 40</p>\n<dl>\n"
-              "<dt>Transitions</dt>\n"
-              "<dd>background picture 1 appears with #FADE, speed 5, $000000 <span class=\"line\">line 60</span></dd>\n"
-              "<dt>Sounds</dt>\n<dd>module Work:theme.mod plays, volume 48 <span class=\"line\">line 500</span></dd>\n"
-              "<dt>Waits</dt>\n<dd>PLAYMOD: 3 waits, 0.06 s in all <span class=\"line\">line 510</span></dd>\n"
-              "<dd>waits for a button; the preview clicks button 1 <span class=\"line\">line 70</span></dd>\n"
-              "<dt>Buttons</dt>\n<dd>button 1 at 20, 60 (131 x 31), key F1: "
-              "<a href=\"#page-2\">goes to page 2 (End &amp; more)</a></dd>\n"
-              "<dt>Then</dt>\n<dd><a href=\"#page-2\">after the click on button 1 goes to page 2 (End &amp; more)</a></dd>\n"
-              "</dl>\n</div>\n</section>\n"
-              "<section class=\"page\" id=\"page-2\">\n<div class=\"picture\">\n"
-              "<img src=\"page-0002.png\" width=\"640\" height=\"480\" alt=\"End &amp; more\" usemap=\"#buttons-2\">\n"
-              "<map name=\"buttons-2\">\n</map>\n</div>\n<div class=\"about\">\n<h2>2. End &amp; more</h2>\n"
-              "<p class=\"line\">640 x 480, from line 90</p>\n<dl>\n"
-              "<dt>Then</dt>\n<dd>ends the show</dd>\n"
-              "<dt>Findings</dt>\n<dd class=\"finding\">show.lvs:95: DisplayBrush uses brush 9 before it is made "
-              "(in End &amp; more)</dd>\n"
-              "</dl>\n</div>\n</section>\n</body>\n</html>\n");
+    EXPECT_EQ(
+        sheet.substr(sections),
+        "<section class=\"page\" id=\"page-1\">\n<div class=\"picture\">\n"
+        "<img src=\"page-0001.png\" width=\"640\" height=\"512\" alt=\"Men\xc3\xbc\" usemap=\"#buttons-1\">\n"
+        "<map name=\"buttons-1\">\n"
+        "<area shape=\"rect\" coords=\"40,120,302,182\" alt=\"button 1: goes to page 2 (End &amp; more)\" "
+        "title=\"button 1: goes to page 2 (End &amp; more)\" href=\"#page-2\">\n"
+        "</map>\n</div>\n<div class=\"about\">\n<h2>1. Men\xc3\xbc</h2>\n"
+        "<p class=\"line\">320 x 256, from line 40</p>\n<dl>\n"
+        "<dt>Transitions</dt>\n"
+        "<dd>background picture 1 appears with #FADE, speed 5, $000000 <span class=\"line\">line 60</span></dd>\n"
+        "<dt>Sounds</dt>\n<dd>module Work:theme.mod plays, volume 48 <span class=\"line\">line 500</span></dd>\n"
+        "<dt>Waits</dt>\n<dd>PLAYMOD: 3 waits, 0.06 s in all <span class=\"line\">line 510</span></dd>\n"
+        "<dd>waits for a button; the preview clicks button 1 <span class=\"line\">line 70</span></dd>\n"
+        "<dt>Buttons</dt>\n<dd>button 1 at 20, 60 (131 x 31), key F1: "
+        "<a href=\"#page-2\">goes to page 2 (End &amp; more)</a></dd>\n"
+        "<dt>Then</dt>\n<dd><a href=\"#page-2\">after the click on button 1 goes to page 2 (End &amp; more)</a></dd>\n"
+        "</dl>\n</div>\n</section>\n"
+        "<section class=\"page\" id=\"page-2\">\n<div class=\"picture\">\n"
+        "<img src=\"page-0002.png\" width=\"640\" height=\"480\" alt=\"End &amp; more\" usemap=\"#buttons-2\">\n"
+        "<map name=\"buttons-2\">\n</map>\n</div>\n<div class=\"about\">\n<h2>2. End &amp; more</h2>\n"
+        "<p class=\"line\">640 x 480, from line 90</p>\n<dl>\n"
+        "<dt>Then</dt>\n<dd>ends the show</dd>\n"
+        "<dt>Findings</dt>\n<dd><details open><summary>1 first met on this page</summary>\n"
+        "<div class=\"finding\">show.lvs:95: DisplayBrush uses brush 9 before it is made (in End &amp; more)</div>\n"
+        "</details></dd>\n"
+        "</dl>\n</div>\n</section>\n</body>\n</html>\n");
 }
 
 }  // namespace

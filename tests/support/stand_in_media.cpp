@@ -96,7 +96,8 @@ static std::string placeMedia(const std::string& folder, const std::string& name
 }
 
 StandInMedia::StandInMedia(const ScriptFacts& facts) : folder_(makeScratchFolder()) {
-    for (const std::string& name : facts.pictures) writeFile(placeMedia(folder_, name, assigns_), ilbmPicture(640, 480));
+    for (const std::string& name : facts.pictures)
+        writeFile(placeMedia(folder_, name, assigns_), ilbmPicture(640, 480));
     for (const std::string& name : facts.brushes) {
         if (!facts.pictures.count(name)) writeFile(placeMedia(folder_, name, assigns_), ilbmPicture(64, 32));
     }
@@ -122,6 +123,13 @@ StandInMedia::StandInMedia(const ScriptFacts& facts) : folder_(makeScratchFolder
 StandInMedia::~StandInMedia() {
     if (previous_[0] && chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
     setHostAssigns(saved_);
+}
+
+std::string scriptTestName(const std::string& path, std::size_t n) {
+    std::string name = std::filesystem::path(path).filename().string();
+    std::string clean;
+    for (char c : name) clean += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return clean + "_" + std::to_string(n);
 }
 
 bool isScalaScript(const std::string& text) {

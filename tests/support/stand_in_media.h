@@ -44,6 +44,9 @@ private:
     char previous_[4096] = {};
 };
 
+// A test name for the n-th script: its file name in letters, digits and _.
+std::string scriptTestName(const std::string& path, std::size_t n);
+
 // True for a text that starts like a Scala script ("V" and a digit).
 bool isScalaScript(const std::string& text);
 
