@@ -84,9 +84,12 @@ int translateStyle(ConversionState& state) {
     if (v[kValueCharSpacing] != -1) style.dirty[kGroupCharSpacing] = 1;
     if (v[kValueLineThickness] != -1) style.dirty[kGroupLineThickness] = 1;
     if (v[kValueSizeMode] == kHalfSizeMode) {
-        // Half-size text has a half-size underline; -1 halves to 0.
-        style.values[kValueUnderlinePos] /= 2;
-        style.values[kValueUnderlineSize] /= 2;
+        // Half-size text has a half-size underline; a value not given stays
+        // not given, so no underline of height 0 is written for it.
+        int32_t& position = style.values[kValueUnderlinePos];
+        int32_t& size = style.values[kValueUnderlineSize];
+        if (position != -1) position /= 2;
+        if (size != -1) size /= 2;
         emitFont(state, false, true);
     }
     return kOk;

@@ -103,12 +103,27 @@ bool isDegenerate(const ButtonRectangle& rect) { return rect.x1 == rect.x2 || re
 // True when the word at p is EVENT (without regard to case).
 bool isEventWord(const char* p) { return samePrefix(p, "EVENT", 5) && isBlankOrLineEnd(p[5]); }
 
+// The end of the cursor's line from p on. The rest of the line the next
+// actions stand on is scanned once, not once for every next on it.
+const char* endOfCursorLine(ConversionState& state, const char* p) {
+    if (state.nextEventLineFrom && p >= state.nextEventLineFrom && p <= state.nextEventLineEnd) {
+        return state.nextEventLineEnd;
+    }
+    const char* end = p;
+    while (*end != '\n' && *end != '\0') ++end;
+    state.nextEventSteps += end - p;
+    state.nextEventLineFrom = p;
+    state.nextEventLineEnd = end;
+    return end;
+}
+
 // The EVENT word of the first line after the cursor that starts with one
 // (the rest of the cursor's own line counting as a line), or nullptr. The
 // search is remembered, so the buttons of one page do not search again.
 const char* findNextEvent(ConversionState& state) {
     const char* p = state.reader->cursor;
-    bool lineStart = false;  // p is at the first word of a line
+    const char* scanned = p;  // p moved on from here by scanning
+    bool lineStart = false;   // p is at the first word of a line
     const char* firstLine = nullptr;
     for (;;) {
         while (*p == ' ' || *p == '\t' || *p == '\n' || *p == '\r') {
@@ -119,12 +134,19 @@ const char* findNextEvent(ConversionState& state) {
             firstLine = p;
             // Every line from there to the EVENT found last time was looked at.
             if (state.nextEventScanFrom && p >= state.nextEventScanFrom && p <= state.nextEventFound) {
-                p = state.nextEventFound;
+                state.nextEventSteps += p - scanned;
+                p = scanned = state.nextEventFound;
             }
         }
         if (*p == '\0' || isEventWord(p)) break;
-        while (*p != '\n' && *p != '\0') ++p;
+        if (!lineStart) {
+            state.nextEventSteps += p - scanned;
+            p = scanned = endOfCursorLine(state, p);
+        } else {
+            while (*p != '\n' && *p != '\0') ++p;
+        }
     }
+    state.nextEventSteps += p - scanned;
     if (firstLine) {
         state.nextEventScanFrom = firstLine;
         state.nextEventFound = p;

@@ -86,6 +86,15 @@ struct BrushList {
     int32_t capacity = 0;
 };
 
+// The object wipe in force: whether objects carry one and which, and the
+// TEXTWIPE that objects of version-1 scripts fall back on.
+struct ObjectWipeState {
+    int32_t objectHasWipe = 0;
+    WipeSettings objectWipe;
+    int32_t textWipeActive = 0;
+    WipeSettings textWipe;
+};
+
 // Position of a page's start, for the rewind to its second pass.
 struct ReadPosition {
     const char* cursor = nullptr;
@@ -113,6 +122,7 @@ struct ConversionState {
     int32_t pageOpen = 1;
     bool pageStarted = false;
     ReadPosition pageStart;
+    ObjectWipeState pageStartWipe;  // the object wipe as the page started
     int32_t brushCount = 1;
     int32_t startBrushCount = 0;
     char pageLabel[kLabelSize] = {};
@@ -166,6 +176,11 @@ struct ConversionState {
     // end of the text when none), so the buttons of one page search once.
     const char* nextEventScanFrom = nullptr;
     const char* nextEventFound = nullptr;
+    // The last stretch of a line that search passed over, from where it
+    // began to the line's end, so the next actions of one line pass once.
+    const char* nextEventLineFrom = nullptr;
+    const char* nextEventLineEnd = nullptr;
+    int64_t nextEventSteps = 0;  // characters those searches scanned: their work
 
     // Sound and animation.
     int32_t soundMode = 0;  // 0 none, 1 sample, 2 module, 3 stop, 4 wait

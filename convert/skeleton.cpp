@@ -95,6 +95,7 @@ void resetPageFields(ConversionState& state) {
     state.pageButtonIndex = 1;
     state.soundMode = 0;
     state.pageHasWipe = 0;
+    state.pageStartWipe = {state.objectHasWipe, state.objectWipe, state.textWipeActive, state.textWipe};
 }
 
 // EVENT name
@@ -186,6 +187,23 @@ static void emitPageSetup(ConversionState& state) {
     }
 }
 
+// The flow pass reads the page's lines again and must number and reveal its
+// objects and highlight images exactly as the definition pass drew them: it
+// starts from the brush count, the highlight modes and the object wipe the
+// page started with, so an object shown before the first TEXTWIPE stays
+// shown and is not wiped in again.
+static void beginFlowPass(ConversionState& state) {
+    state.pageOpen = 0;
+    state.brushCount = state.startBrushCount;
+    state.mark.mode = 0;
+    state.select.mode = 0;
+    const ObjectWipeState& start = state.pageStartWipe;
+    state.objectHasWipe = start.objectHasWipe;
+    state.objectWipe = start.objectWipe;
+    state.textWipeActive = start.textWipeActive;
+    state.textWipe = start.textWipe;
+}
+
 // END
 int translateEnd(ConversionState& state) {
     if (state.pageOpen) {
@@ -195,8 +213,7 @@ int translateEnd(ConversionState& state) {
         state.reader->cursor = state.pageStart.cursor;
         state.reader->lineNumber = state.pageStart.lineNumber;
         emitPageSetup(state);
-        state.pageOpen = 0;
-        state.brushCount = state.startBrushCount;
+        beginFlowPass(state);
         if (state.options->showBusyPointer) emit(state, "ShowPointer\n");
         return kOk;
     }

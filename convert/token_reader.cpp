@@ -96,15 +96,18 @@ bool atNumber(const TokenReader& reader) {
 
 bool readNumber(TokenReader& reader, int32_t* value) {
     if (atLineEnd(reader)) return false;
-    bool negate = false;
-    if (*reader.cursor == '-') {
-        negate = true;
-        ++reader.cursor;
-    }
-    // Like strtol: blanks and one sign may lead; no digits gives 0. The
-    // conversion stays on this line and saturates instead of overflowing.
+    // Like strtol: blanks and a sign may lead (after the rule's own minus),
+    // and no digits give 0. The sign must touch its digits, so a lone sign
+    // before a blank is no number. Everything read is consumed, the sign
+    // with its number, so the next number starts after it. The conversion
+    // stays on this line and saturates instead of overflowing.
     const char* p = reader.cursor;
     while (isBlank(*p)) ++p;
+    bool negate = false;
+    if (*p == '-') {
+        negate = true;
+        ++p;
+    }
     bool minus = false;
     if (*p == '+' || *p == '-') minus = *p++ == '-';
     int64_t number = 0;
@@ -117,7 +120,7 @@ bool readNumber(TokenReader& reader, int32_t* value) {
     if (number < -0x80000000LL) number = -0x80000000LL;
     if (negate) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
-    while (isDigit(*reader.cursor)) ++reader.cursor;
+    reader.cursor = p;
     skipBlanks(reader);
     *value = static_cast<int32_t>(number);
     return true;

@@ -26,7 +26,8 @@ bool nextToken(TokenReader& reader);
 
 // The common number rule. Returns false, leaving *value unchanged, when the
 // cursor is at the end of the line; otherwise converts like strtol (text
-// without digits gives 0), moves over digits and following blanks and tabs.
+// without digits, a lone sign included, gives 0) and moves over the sign,
+// the digits and the blanks and tabs that follow.
 bool readNumber(TokenReader& reader, int32_t* value);
 
 // True when the cursor stands on a number: an optional '-' and a digit.

@@ -8,23 +8,91 @@ namespace kestro {
 
 static std::string gScript;
 static MessageCounts gCounts;
+static MessageCounts gRunCounts;
+static MessageOptions gOptions;
+static FILE* gLog = nullptr;
 static int (*gShowRequester)(const char*, const char*, const char*, void*) = nullptr;
 
-// "kestro: show.scala:12: " (no line part for line 0).
-static void printPlace(int32_t line) {
-    if (line > 0) {
-        fprintf(stderr, "kestro: %s:%d: ", gScript.c_str(), static_cast<int>(line));
-    } else {
-        fprintf(stderr, "kestro: %s: ", gScript.c_str());
+// ----------------------------------------------------------------------------
+// The log: one JSON object a line
+
+// Texts from old scripts are Latin-1 as often as UTF-8: a byte that does not
+// start a valid UTF-8 sequence is taken as a Latin-1 character.
+static std::size_t utf8Length(const std::string& text, std::size_t at) {
+    auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    unsigned char lead = byte(at);
+    std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
+    if (length == 0 || at + length > text.size()) return 0;
+    for (std::size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
     }
+    return length;
 }
 
-static void reportMessage(int32_t level, const char*, int32_t line, const char*, const char* message) {
+static std::string jsonString(const std::string& text) {
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char c = static_cast<unsigned char>(text[i]);
+        char escape[8];
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        } else if (c < 0x80) {
+            out += static_cast<char>(c);
+        } else if (std::size_t length = utf8Length(text, i)) {
+            out += text.substr(i, length);
+            i += length - 1;
+        } else {
+            snprintf(escape, sizeof escape, "\\u%04x", c);
+            out += escape;
+        }
+    }
+    return out + "\"";
+}
+
+static void logMessage(const char* level, const char* code, int32_t line, const std::string& message) {
+    if (!gLog) return;
+    fprintf(gLog, "{\"file\":%s,\"line\":%d,\"level\":\"%s\",\"code\":%s,\"message\":%s}\n",
+            jsonString(gScript).c_str(), static_cast<int>(line), level, jsonString(code ? code : "").c_str(),
+            jsonString(message).c_str());
+    fflush(gLog);
+}
+
+bool startMessages(const MessageOptions& options, std::string& error) {
+    gOptions = options;
+    if (options.logPath.empty()) return true;
+    gLog = options.logPath == "-" ? stdout : fopen(options.logPath.c_str(), "w");
+    if (!gLog) error = "cannot write the log " + options.logPath;
+    return gLog != nullptr;
+}
+
+void finishMessages() {
+    if (gLog && gLog != stdout) fclose(gLog);
+    gLog = nullptr;
+}
+
+// ----------------------------------------------------------------------------
+// Standard error
+
+void reportScriptMessage(int32_t level, const char* code, int32_t line, const std::string& message) {
     bool error = level == KESTRO_REPORT_ERROR;
-    error ? ++gCounts.errors : ++gCounts.warnings;
-    printPlace(line);
-    fprintf(stderr, "%s: %s\n", error ? "error" : "warning", message ? message : "");
+    error ? (++gCounts.errors, ++gRunCounts.errors) : (++gCounts.warnings, ++gRunCounts.warnings);
+    logMessage(error ? "error" : "warning", code, line, message);
+    if (!error && gOptions.quiet) return;
+    if (line > 0) {
+        fprintf(stderr, "kestro: %s:%d: %s: %s\n", gScript.c_str(), static_cast<int>(line), error ? "error" : "warning",
+                message.c_str());
+    } else {
+        fprintf(stderr, "kestro: %s: %s: %s\n", gScript.c_str(), error ? "error" : "warning", message.c_str());
+    }
     fflush(stderr);
+}
+
+static void reportFromModule(int32_t level, const char* code, int32_t line, const char*, const char* message) {
+    reportScriptMessage(level, code, line, message ? message : "");
 }
 
 // A failure the module already told through its message channel is not shown
@@ -42,7 +110,7 @@ const HostInterface* commandHostInterface() {
     gShowRequester = host.requester->show;
     requester.show = showRequester;
     host.requester = &requester;
-    setHostReportSink(reportMessage);
+    setHostReportSink(reportFromModule);
     return &host;
 }
 
@@ -51,6 +119,13 @@ void beginScriptMessages(const std::string& script) {
     gCounts = MessageCounts{};
 }
 
+void endScriptMessages() {
+    if (gCounts.warnings > 0 && !gOptions.quiet) {
+        fprintf(stderr, "kestro: %s: %d warning%s\n", gScript.c_str(), gCounts.warnings, gCounts.warnings == 1 ? "" : "s");
+    }
+}
+
 const MessageCounts& scriptMessageCounts() { return gCounts; }
+const MessageCounts& runMessageCounts() { return gRunCounts; }
 
 }  // namespace kestro

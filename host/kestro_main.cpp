@@ -1,11 +1,15 @@
 // kestro: converts Scala presentation scripts into Lumivesta scripts by
 // loading the kestro.lvp module exactly as Lumivesta does.
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/amiga_path.h"
+#include "host/command_inputs.h"
 #include "host/command_line.h"
 #include "host/command_messages.h"
 #include "host/host_tables.h"
@@ -16,6 +20,7 @@
 namespace {
 
 using namespace kestro;
+namespace fs = std::filesystem;
 
 struct Tally {
     int converted = 0;
@@ -29,33 +34,87 @@ std::size_t lengthOf(const char* text) {
     return reportedResultLength(text, &length) ? length : std::strlen(text);
 }
 
-bool writeToStandardOutput(const char* text, std::size_t length) {
-    return fwrite(text, 1, length, stdout) == length && fflush(stdout) == 0;
+// The folder an input keeps under -d DIR with --keep-folders: its folder as
+// written when that is relative and stays below, else its whole folder.
+std::string keptFolderOf(const std::string& written) {
+    std::string name = written;
+    std::size_t colon = name.find(':');
+    if (colon != std::string::npos && name.find('/') > colon) name[colon] = '/';
+    fs::path folder = fs::path(name).parent_path().lexically_normal();
+    if (folder.is_absolute() || folder.string().rfind("..", 0) == 0) {
+        folder = fs::absolute(fs::path(written).parent_path()).lexically_normal().relative_path();
+    }
+    return folder == "." ? std::string() : folder.string();
 }
 
-void convertOne(LoadedPlugin& plugin, const CommandLine& line, const std::string& script, Tally& tally) {
-    beginScriptMessages(script);
-    char* text = plugin.getScript(script.c_str());
+// Every output planned before anything is converted: two inputs that would
+// write the same file, or an output that is one of the inputs, are refused.
+int planOutputs(const CommandLine& line, const std::vector<CommandInput>& inputs, std::vector<std::string>& outputs) {
+    std::vector<FileIdentity> identities;
+    for (const CommandInput& input : inputs) identities.push_back(identityOf(input.path));
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::string kept = line.keepFolders ? keptFolderOf(inputs[i].shown) : std::string();
+        outputs.push_back(writesToStandardOutput(line) ? std::string()
+                                                       : outputPathFor(line.outputFile, line.outputFolder, kept,
+                                                                       inputs[i].outputName));
+        if (outputs[i].empty()) continue;
+        for (std::size_t j = 0; j < i; ++j) {
+            if (fs::path(outputs[j]).lexically_normal() == fs::path(outputs[i]).lexically_normal()) {
+                return usageError(inputs[j].shown + " and " + inputs[i].shown + " would both be written to " +
+                                  outputs[i] + (line.keepFolders ? "" : "; use --keep-folders"));
+            }
+        }
+        FileIdentity output = identityOf(outputs[i]);
+        for (std::size_t j = 0; j < inputs.size(); ++j) {
+            if (sameFile(output, identities[j])) {
+                return usageError("the output " + outputs[i] + " is the input " + inputs[j].shown);
+            }
+        }
+    }
+    return -1;
+}
+
+bool writeResult(const std::string& path, const char* text, std::size_t length) {
+    if (path.empty()) {
+        std::string problem = writeAll(STDOUT_FILENO, text, length);
+        if (!problem.empty()) reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-write", 0, "standard output: " + problem);
+        return problem.empty();
+    }
+    std::error_code ignored;
+    fs::path folder = fs::path(path).parent_path();
+    if (!folder.empty()) fs::create_directories(folder, ignored);
+    std::string problem = writeOutput(path, text, length);
+    if (!problem.empty()) reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-write", 0, "cannot write " + path + ": " + problem);
+    return problem.empty();
+}
+
+void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::string& output, Tally& tally) {
+    beginScriptMessages(input.shown);
+    if (!input.error.empty()) {
+        reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-read-input", 0, input.error);
+        ++tally.failed;
+        return;
+    }
+    char* text = plugin.getScript(input.path.c_str());
     if (!text) {
         if (scriptMessageCounts().requesters == 0) {
-            fprintf(stderr, "kestro: %s: not a Scala script\n", script.c_str());
+            reportScriptMessage(KESTRO_REPORT_ERROR, "not-a-scala-script", 0, "not a Scala script");
             ++tally.notScala;
         } else {
             ++tally.failed;
         }
+        endScriptMessages();
         return;
     }
-    std::size_t length = lengthOf(text);
-    bool written = true;
-    if (line.outputFile.empty() && line.outputFolder.empty()) {
-        written = writeToStandardOutput(text, length);
-    } else {
-        std::string path = outputPathFor(line.outputFile, line.outputFolder, script);
-        written = writeWhole(path, text, length);
-        if (!written) fprintf(stderr, "kestro: cannot write %s\n", path.c_str());
-    }
+    bool written = writeResult(output, text, lengthOf(text));
     plugin.freeScript(text);
     written ? ++tally.converted : ++tally.failed;
+    endScriptMessages();
+}
+
+void printVersions(const LoadedPlugin& plugin) {
+    printf("kestro 1.4\n%s.lvp %u.%u (%s)\n", plugin.info.moduleName, plugin.info.version, plugin.info.revision,
+           plugin.info.buildDate);
 }
 
 }  // namespace
@@ -72,31 +131,58 @@ int main(int argc, char** argv) {
 
     std::string pluginPath = line.plugin.empty() ? programFolder + "/../lib/Lumivesta/kestro.lvp" : line.plugin;
     std::error_code ignored;
-    std::filesystem::path canonical = std::filesystem::weakly_canonical(pluginPath, ignored);
+    fs::path canonical = fs::weakly_canonical(pluginPath, ignored);
     if (!ignored) pluginPath = canonical.string();
 
     LoadedPlugin plugin;
     std::string error;
     if (!loadPlugin(pluginPath, plugin, error) || !initPlugin(plugin, commandHostInterface(), pluginPath, error)) {
+        if (line.showVersion) puts("kestro 1.4");
         fprintf(stderr, "kestro: %s\n", error.c_str());
         unloadPlugin(plugin);
         return kExitFailed;
     }
-    if (!line.outputFolder.empty()) std::filesystem::create_directories(line.outputFolder, ignored);
+    if (line.showVersion) {
+        printVersions(plugin);
+        unloadPlugin(plugin);
+        return kExitConverted;
+    }
 
+    std::vector<CommandInput> inputs = prepareInputs(line.scripts, assigns);
+    if (inputs.size() > 1 && writesToStandardOutput(line)) {
+        unloadPlugin(plugin);
+        return usageError("several scripts need -d DIR");
+    }
+    std::vector<std::string> outputs;
+    status = planOutputs(line, inputs, outputs);
+    if (status >= 0) {
+        unloadPlugin(plugin);
+        return status;
+    }
+
+    if (!startMessages({line.quiet, line.logPath}, error)) {
+        unloadPlugin(plugin);
+        return usageError(error);
+    }
+    setHostFlags(line.keepGoing ? KESTRO_HOST_KEEP_GOING : 0);
     Tally tally;
-    for (const std::string& script : line.scripts) convertOne(plugin, line, script, tally);
+    for (std::size_t i = 0; i < inputs.size(); ++i) convertOne(plugin, inputs[i], outputs[i], tally);
     unloadPlugin(plugin);
+    finishMessages();
 
-    if (line.scripts.size() > 1) {
-        fprintf(stderr, "kestro: %d converted, %d failed, %d not a Scala script\n", tally.converted, tally.failed,
+    int warnings = runMessageCounts().warnings;
+    if (inputs.size() > 1) {
+        fprintf(stderr, "kestro: %d converted, %d failed, %d not a Scala script", tally.converted, tally.failed,
                 tally.notScala);
+        if (warnings > 0) fprintf(stderr, ", %d warning%s", warnings, warnings == 1 ? "" : "s");
+        fputc('\n', stderr);
     }
     if (tally.failed) return kExitFailed;
     if (tally.notScala) return kExitNotScala;
     if (!line.previewFolder.empty()) {
-        std::string converted = outputPathFor(line.outputFile, line.outputFolder, line.scripts.front());
-        return launchPreview(programFolder, line.assigns, converted, line.previewFolder);
+        int previewed = launchPreview(programFolder, line.assigns, outputs.front(), line.previewFolder);
+        if (previewed != kExitConverted) return previewed;
     }
+    if (line.warningsFatal && warnings > 0) return kExitWarnings;
     return kExitConverted;
 }

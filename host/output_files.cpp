@@ -1,44 +1,111 @@
 #include "host/output_files.h"
 
+#include <errno.h>
+#include <fcntl.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
 namespace kestro {
 
-bool writeWhole(const std::string& path, const char* text, std::size_t length) {
+namespace fs = std::filesystem;
+
+FileIdentity identityOf(const std::string& path) {
+    struct stat info;
+    FileIdentity identity;
+    if (::stat(path.c_str(), &info) != 0) return identity;
+    identity.exists = true;
+    identity.device = info.st_dev;
+    identity.inode = info.st_ino;
+    return identity;
+}
+
+bool sameFile(const FileIdentity& a, const FileIdentity& b) {
+    return a.exists && b.exists && a.device == b.device && a.inode == b.inode;
+}
+
+std::string writeAll(int descriptor, const char* text, std::size_t length) {
+    while (length > 0) {
+        ssize_t written = ::write(descriptor, text, length);
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return std::strerror(errno);
+        }
+        text += written;
+        length -= static_cast<std::size_t>(written);
+    }
+    return {};
+}
+
+bool writeWhole(const std::string& path, const char* text, std::size_t length, mode_t mode) {
     std::string temporary = path + ".kestro-XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
     name.push_back('\0');
     int descriptor = mkstemp(name.data());
     if (descriptor < 0) return false;
-    FILE* file = fdopen(descriptor, "wb");
-    if (!file) {
-        close(descriptor);
-        unlink(name.data());
-        return false;
-    }
-    bool written = fwrite(text, 1, length, file) == length;
-    written = fflush(file) == 0 && written;
-    written = fclose(file) == 0 && written;
-    if (written) {
-        // mkstemp makes the file private; a converted script is an ordinary file.
-        mode_t mask = umask(0);
-        umask(mask);
-        chmod(name.data(), 0666 & ~mask);
-        written = rename(name.data(), path.c_str()) == 0;
-    }
-    if (!written) unlink(name.data());
+    bool written = writeAll(descriptor, text, length).empty();
+    written = ::fsync(descriptor) == 0 && written;
+    written = ::close(descriptor) == 0 && written;
+    // mkstemp makes the file private; a converted script is an ordinary file.
+    written = written && ::chmod(name.data(), mode) == 0;
+    written = written && ::rename(name.data(), path.c_str()) == 0;
+    if (!written) ::unlink(name.data());
     return written;
 }
 
-std::string outputPathFor(const std::string& outputFile, const std::string& outputFolder, const std::string& script) {
+// The file a chain of links ends at (the path itself when it is no link).
+static std::string followLinks(const std::string& path) {
+    fs::path current = path;
+    std::error_code error;
+    for (int hops = 0; hops < 40 && fs::is_symlink(current, error); ++hops) {
+        fs::path target = fs::read_symlink(current, error);
+        if (error) break;
+        current = target.is_absolute() ? target : current.parent_path() / target;
+    }
+    return current.string();
+}
+
+static mode_t defaultMode() {
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+std::string writeOutput(const std::string& path, const char* text, std::size_t length) {
+    std::string target = followLinks(path);
+    struct stat info;
+    if (::stat(target.c_str(), &info) != 0) {
+        if (errno != ENOENT) return std::strerror(errno);
+        return writeWhole(target, text, length, defaultMode()) ? std::string() : std::strerror(errno ? errno : EIO);
+    }
+    if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);
+    if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
+        int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
+        if (descriptor < 0) return std::strerror(errno);
+        std::string problem = writeAll(descriptor, text, length);
+        if (::close(descriptor) != 0 && problem.empty()) problem = std::strerror(errno);
+        return problem;
+    }
+    // Refused as cp refuses it, and even for root: a file marked read-only is
+    // not to be replaced by a conversion.
+    if (::access(target.c_str(), W_OK) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return std::strerror(EACCES);
+    }
+    errno = 0;
+    if (writeWhole(target, text, length, info.st_mode & 07777)) return {};
+    return std::strerror(errno ? errno : EIO);
+}
+
+std::string outputPathFor(const std::string& outputFile, const std::string& outputFolder,
+                          const std::string& keptFolder, const std::string& outputName) {
     if (!outputFile.empty()) return outputFile;
-    std::string name = std::filesystem::path(script).filename().string();
-    return (std::filesystem::path(outputFolder) / (name + ".lvs")).string();
+    fs::path folder = outputFolder;
+    if (!keptFolder.empty()) folder /= keptFolder;
+    return (folder / outputName).string();
 }
 
 }  // namespace kestro

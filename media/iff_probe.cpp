@@ -11,16 +11,34 @@ constexpr long kBitmapHeaderRest = 16;  // the 20-byte header after width and he
 constexpr long kDisplayPanSize = 8;
 constexpr long kAmigaModeSize = 4;
 constexpr uint32_t kColourCapacity = 256;
+// The first frame's headers and colours take a few hundred bytes; a file
+// that is still short of a BODY after this many is no animation to probe
+// (a device without end, or chunks without content, repeated).
+constexpr uint32_t kReadLimit = 65536;
+
+// The file being probed and how many more bytes may be read from it.
+struct ProbeFile {
+    HostFile* file;
+    uint32_t budget = kReadLimit;
+};
 
 // ----------------------------------------------------------------------------
 // Reading helpers
 
+// Takes count bytes from the budget; false when it is spent.
+static bool takeBudget(ProbeFile& probe, uint32_t count) {
+    if (probe.budget < count) return false;
+    probe.budget -= count;
+    return true;
+}
+
 // Reads a big-endian number of the given byte count, one byte at a time.
-// False at the end of the file.
-static bool readBigEndian(HostFile* file, int bytes, uint32_t* value) {
+// False at the end of the file or of the budget.
+static bool readBigEndian(ProbeFile& probe, int bytes, uint32_t* value) {
+    if (!takeBudget(probe, static_cast<uint32_t>(bytes))) return false;
     uint32_t number = 0;
     for (int i = 0; i < bytes; ++i) {
-        int c = hostReadChar(file);
+        int c = hostReadChar(probe.file);
         if (c < 0) return false;
         number = number << 8 | static_cast<uint32_t>(c);
     }
@@ -28,20 +46,20 @@ static bool readBigEndian(HostFile* file, int bytes, uint32_t* value) {
     return true;
 }
 
-// Reads a 16-bit big-endian field and sign-extends it.
-static bool readSigned16(HostFile* file, int32_t* value) {
+// Reads a 16-bit big-endian field (unsigned, as the bitmap header's sizes).
+static bool readUnsigned16(ProbeFile& probe, int32_t* value) {
     uint32_t number = 0;
-    if (!readBigEndian(file, 2, &number)) return false;
-    *value = static_cast<int16_t>(static_cast<uint16_t>(number));
+    if (!readBigEndian(probe, 2, &number)) return false;
+    *value = static_cast<int32_t>(number);
     return true;
 }
 
 // Moves forward from the current position. Lengths beyond what a seek can
 // express count as running past the end of the file.
-static bool skipBytes(HostFile* file, uint64_t count) {
+static bool skipBytes(ProbeFile& probe, uint64_t count) {
     if (count == 0) return true;
     if (count > 0x7fffffffULL) return false;
-    return hostSeek(file, static_cast<long>(count), 1) == 0;
+    return hostSeek(probe.file, static_cast<long>(count), 1) == 0;
 }
 
 static bool sameId(const char id[5], const char* expected) {
@@ -54,45 +72,54 @@ static bool sameId(const char id[5], const char* expected) {
 // ----------------------------------------------------------------------------
 // Chunks
 
-static bool readBitmapHeader(HostFile* file, int32_t* width, int32_t* height) {
+// A frame without width or height cannot be shown: it is refused as a
+// picture of that size is.
+static bool readBitmapHeader(ProbeFile& probe, int32_t* width, int32_t* height) {
     int32_t value = 0;
-    if (!readSigned16(file, &value)) return false;
+    if (!readUnsigned16(probe, &value)) return false;
     *width = value;
-    if (!readSigned16(file, &value)) return false;
+    if (!readUnsigned16(probe, &value)) return false;
     *height = value;
-    return skipBytes(file, kBitmapHeaderRest);
+    if (*width == 0 || *height == 0) return false;
+    return skipBytes(probe, kBitmapHeaderRest);
 }
 
 // Colours beyond the 256 the caller holds are skipped with the chunk.
-static bool readColourMap(HostFile* file, uint32_t length, uint32_t palette[256]) {
+static bool readColourMap(ProbeFile& probe, uint32_t length, uint32_t palette[256]) {
     uint32_t count = length / 3;
     uint32_t stored = count < kColourCapacity ? count : kColourCapacity;
     for (uint32_t i = 0; i < stored; ++i) {
         uint32_t colour = 0;
-        if (!readBigEndian(file, 3, &colour)) return false;
+        if (!readBigEndian(probe, 3, &colour)) return false;
         palette[i] = colour;
     }
-    return skipBytes(file, static_cast<uint64_t>(length) - 3ULL * stored + (length & 1));
+    return skipBytes(probe, static_cast<uint64_t>(length) - 3ULL * stored + (length & 1));
 }
 
-static bool handleChunk(HostFile* file, const char id[5], uint32_t length, int32_t* width, int32_t* height,
+static bool handleChunk(ProbeFile& probe, const char id[5], uint32_t length, int32_t* width, int32_t* height,
                         uint32_t palette[256]) {
-    if (sameId(id, "BMHD")) return readBitmapHeader(file, width, height);
-    if (sameId(id, "CMAP")) return readColourMap(file, length, palette);
-    if (sameId(id, "DPAN")) return skipBytes(file, kDisplayPanSize);
-    if (sameId(id, "CAMG")) return skipBytes(file, kAmigaModeSize);
-    return skipBytes(file, static_cast<uint64_t>(length) + (length & 1));
+    if (sameId(id, "BMHD")) return readBitmapHeader(probe, width, height);
+    if (sameId(id, "CMAP")) return readColourMap(probe, length, palette);
+    if (sameId(id, "DPAN")) return skipBytes(probe, kDisplayPanSize);
+    if (sameId(id, "CAMG")) return skipBytes(probe, kAmigaModeSize);
+    return skipBytes(probe, static_cast<uint64_t>(length) + (length & 1));
 }
 
-// Walks the chunks of the first frame up to its BODY.
-static bool walkFirstFrame(HostFile* file, int32_t* width, int32_t* height, uint32_t palette[256]) {
-    if (hostSeek(file, kFirstFrameChunk, 0) != 0) return false;
+// Walks the chunks of the first frame up to its BODY. Every chunk must move
+// the file on: one that leaves the position where it was (a device that
+// ignores seeks) would be read for ever.
+static bool walkFirstFrame(ProbeFile& probe, int32_t* width, int32_t* height, uint32_t palette[256]) {
+    if (hostSeek(probe.file, kFirstFrameChunk, 0) != 0) return false;
     char id[5] = {'x', 'x', 'x', 'x', '\0'};
     uint32_t length = 0;
+    long lastHeader = kFirstFrameChunk - 1;
     for (;;) {
-        if (!handleChunk(file, id, length, width, height, palette)) return false;
-        if (hostRead(id, 4, file) != 4) return false;
-        bool hasLength = readBigEndian(file, 4, &length);
+        if (!handleChunk(probe, id, length, width, height, palette)) return false;
+        long header = hostTell(probe.file);
+        if (header <= lastHeader) return false;
+        lastHeader = header;
+        if (!takeBudget(probe, 4) || hostRead(id, 4, probe.file) != 4) return false;
+        bool hasLength = readBigEndian(probe, 4, &length);
         // The BODY identifier is what counts; its data is never read.
         if (sameId(id, "BODY")) return true;
         if (!hasLength) return false;
@@ -115,7 +142,8 @@ bool probeIffAnim(const ConverterOptions& options, const char* fileName, int32_t
                   uint32_t palette[256]) {
     HostFile* file = openMediaFile(options, fileName);
     if (!file) return false;
-    bool reached = walkFirstFrame(file, width, height, palette);
+    ProbeFile probe{file};
+    bool reached = walkFirstFrame(probe, width, height, palette);
     hostClose(file);
     return reached;
 }

@@ -9,9 +9,10 @@
 
 namespace kestro {
 
-// True when the first frame's BODY was reached. Writes width, height and
-// palette entries for the chunks met before that. With "Try relative path"
-// the file part of the name is tried first.
+// True when the first frame's BODY was reached. Writes width, height (the
+// bitmap header's unsigned 16-bit sizes) and palette entries for the chunks
+// met before that; a frame of width or height 0 gives false. With "Try
+// relative path" the file part of the name is tried first.
 bool probeIffAnim(const ConverterOptions& options, const char* fileName, int32_t* width, int32_t* height,
                   uint32_t palette[256]);
 

@@ -115,11 +115,22 @@ Value binary(Machine& m, const Expr& e) {
     return arithmetic(m, e.op, left, right);
 }
 
+// Nothing that has been reported: what a failed read gives, so that the
+// variables it is copied into are not reported again.
+Value reportedNothing() {
+    Value nothing;
+    nothing.number = 1;
+    return nothing;
+}
+
+bool unreportedNothing(const Value& value) { return value.kind == ValueKind::Nil && value.number == 0; }
+
 Value readVariable(Machine& m, const Expr& e) {
     const Value& value = e.kind == ExprKind::Local ? m.locals[e.slot] : m.globals[e.slot];
-    if (value.kind == ValueKind::Nil) {
+    if (unreportedNothing(value)) {
         const std::string& name = nameOf(m, e);
         report(m, FindingKind::ReadBeforeSet, name, name + " is read before it is set");
+        return reportedNothing();
     }
     return value;
 }
@@ -148,21 +159,24 @@ Value readIndex(Machine& m, const Expr& e) {
     std::string name = describe(m, e.children[0]);
     if (base.kind != ValueKind::Table) {
         if (base.kind != ValueKind::Nil) report(m, FindingKind::Failure, name, name + " is indexed but is no table");
-        return {};
+        return reportedNothing();
     }
     if (index.kind == ValueKind::String) {
         auto found = base.table->fields.find(lowerName(index.text));
         if (found != base.table->fields.end()) return found->second;
         report(m, FindingKind::ReadBeforeSet, name + "[]", name + "[\"" + index.text + "\"] is read before it is set");
-        return {};
+        return reportedNothing();
     }
     long at = checkedIndex(m, *base.table, numberOf(m, index, "an index"), name);
-    if (at < 0) return {};
+    if (at < 0) return reportedNothing();
     if (static_cast<std::size_t>(at) >= base.table->items.size() ||
         base.table->items[static_cast<std::size_t>(at)].kind == ValueKind::Nil) {
-        report(m, FindingKind::ReadBeforeSet, name + "[]",
-               name + "[" + std::to_string(at) + "] is read before it is set");
-        return {};
+        if (static_cast<std::size_t>(at) >= base.table->items.size() ||
+            unreportedNothing(base.table->items[static_cast<std::size_t>(at)])) {
+            report(m, FindingKind::ReadBeforeSet, name + "[]",
+                   name + "[" + std::to_string(at) + "] is read before it is set");
+        }
+        return reportedNothing();
     }
     return base.table->items[static_cast<std::size_t>(at)];
 }
@@ -172,12 +186,12 @@ Value readField(Machine& m, const Expr& e) {
     std::string name = describe(m, e.children[0]);
     if (base.kind != ValueKind::Table) {
         if (base.kind != ValueKind::Nil) report(m, FindingKind::Failure, name, name + " has no fields");
-        return {};
+        return reportedNothing();
     }
     auto found = base.table->fields.find(e.text);
     if (found == base.table->fields.end()) {
         report(m, FindingKind::ReadBeforeSet, name + "." + e.text, name + "." + e.text + " is read before it is set");
-        return {};
+        return reportedNothing();
     }
     return found->second;
 }

@@ -19,7 +19,7 @@ namespace kestro::preview {
 namespace {
 
 const char kUsage[] =
-    "usage: kestro-preview [--assign NAME=DIR]... [--steps N] [--quiet] (-d DIR | --check) SCRIPT\n"
+    "Usage: kestro-preview [--assign NAME=DIR]... [--steps N] [--quiet] (-d DIR | --check) SCRIPT\n"
     "Runs a converted Lumivesta script without a display and shows or checks its pages.\n"
     "\n"
     "  -d DIR             write DIR/index.html with one picture per page (DIR/page-0001.png ...)\n"
@@ -31,8 +31,12 @@ const char kUsage[] =
     "  --help, --version\n"
     "\n"
     "Every page is run once, in the order of the script; waits are listed, not waited for, and an event\n"
-    "loop gets one click on the page's first button. Exit status: 0 done, 1 findings under --check or a\n"
-    "file that cannot be read or written, 2 usage error.\n";
+    "loop gets one click on the page's first button.\n"
+    "\n"
+    "Exit status:\n"
+    "  0  done\n"
+    "  1  findings under --check, or a file that cannot be read or written\n"
+    "  2  usage error\n";
 
 constexpr int kProgressEvery = 100;
 
@@ -46,7 +50,7 @@ struct Arguments {
 };
 
 int usageError(const std::string& message) {
-    std::fprintf(stderr, "kestro-preview: %s\n%s", message.c_str(), kUsage);
+    std::fprintf(stderr, "kestro-preview: %s (see kestro-preview --help)\n", message.c_str());
     return kPreviewUsage;
 }
 
@@ -64,7 +68,7 @@ int parseArguments(int argc, char** argv, Arguments& arguments) {
             std::fputs(kUsage, stdout);
             return kPreviewDone;
         } else if (argument == "--version") {
-            std::puts("kestro-preview 1.4 (04.11.17)");
+            std::puts("kestro-preview 1.4");
             return kPreviewDone;
         } else if (argument == "-d") {
             if (!value(arguments.folder)) return usageError("-d needs a folder");

@@ -14,6 +14,8 @@ enum class ValueKind : unsigned char { Nil, Number, String, Table };
 
 struct Table;
 
+// A Nil whose number is 1 stands for nothing that was already reported as
+// read before it was set: copies of it are not reported again.
 struct Value {
     ValueKind kind = ValueKind::Nil;
     double number = 0;

@@ -34,7 +34,8 @@ static bool isOneOf(const char* name, const char* const (&names)[N]) {
 }
 
 int32_t speedCodeFor(const char* wipeName, int32_t scalaSpeed) {
-    if (scalaSpeed == -1) return 0;
+    // Without a speed of its own the wipe runs at the speed the options give.
+    if (scalaSpeed == -1) return -1;
     SpeedClass speedClass = kOtherClass;
     if (isOneOf(wipeName, kLongWipes)) {
         speedClass = kLongClass;

@@ -16,8 +16,9 @@ int translateWipe(ConversionState& state);
 int translateTextWipe(ConversionState& state);
 
 // Speed code (0 normal, 1 slow, 2 fast) of a Scala speed by the class of the
-// wipe name; an absent speed (-1) is normal. Pass an empty name for the rule
-// of names in no class.
+// wipe name; an absent speed (-1) leaves the code unset (-1), so the option
+// speed of the transition applies. Pass an empty name for the rule of names
+// in no class.
 int32_t speedCodeFor(const char* wipeName, int32_t scalaSpeed);
 
 }  // namespace kestro

@@ -128,8 +128,20 @@ TEST_F(AttributesTest, HalfSizeModeRewritesTheFontWithHalfSizesFirst) {
     EXPECT_EQ(h.output(), "fontsizes={4,8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\n");
     EXPECT_EQ(h.state.style.values[kValueUnderlinePos], 4);
     EXPECT_EQ(h.state.style.values[kValueUnderlineSize], 2);
-    run(translateStyle, "0 0 0 0 0 0 0 -1 -1 0 0 0 0 5");
-    EXPECT_EQ(h.state.style.values[kValueUnderlinePos], 0);
+}
+
+TEST_F(AttributesTest, HalfSizeModeWritesOnlyTheUnderlineValuesGiven) {
+    run(translateAttributes, "underline");
+    run(translateStyle, "0 0 0 0 0 0 0 -1 -1 3 0 0 0 5");
+    emitAttributes(h.state, kTextMask);
+    run(translateStyle, "0 0 0 0 0 0 0 7 -1 -1 0 0 0 5");
+    emitAttributes(h.state, kTextMask);
+    EXPECT_EQ(h.output(),
+              "SetFontStyle(#NORMAL)\nisshadow=0\nisedge=0\nisbevel=0\nisbg=0\nisunderline=1\n"
+              "fontsizes={4,8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\nSetFontStyle(#UNDERLINED)\n"
+              "ischarspacing = FALSE\nunderlineair=3\n"
+              "fontsizes={4,8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\nSetFontStyle(#UNDERLINED)\n"
+              "ischarspacing = FALSE\nunderlinepos=3\n");
 }
 
 // One page that sets every group: each is written once, before the first

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "commands/background.h"
 #include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
@@ -91,6 +93,22 @@ TEST_F(BackgroundTest, BlankFillsWithColourZeroOfThePalette) {
     run(h, translateBlank, "640 480");
     run(h, translatePalette, "000 fff");
     EXPECT_EQ(h.output(), "CreateBGPic(1, 640, 480, $0)\nSelectBGPic(1)\n");
+}
+
+TEST_F(BackgroundTest, BlankReadsEachNumberOnce) {
+    // A sign goes with its number; a lone sign is no number and gives 0.
+    const std::pair<const char*, const char*> cases[] = {
+        {"+5 6", "CreateBGPic(1, 5, 6)\nSelectBGPic(1)\n"},
+        {"- 5 6", "CreateBGPic(1, 0, 5)\nSelectBGPic(1)\n"},
+        {"+ 5 6", "CreateBGPic(1, 0, 5)\nSelectBGPic(1)\n"},
+        {"-640 -+480", "CreateBGPic(1, -640, -480)\nSelectBGPic(1)\n"},
+    };
+    for (const auto& [arguments, expected] : cases) {
+        TranslatorHarness h("");
+        run(h, translateBlank, arguments);
+        emitBackground(h.state);
+        EXPECT_EQ(h.output(), expected) << arguments;
+    }
 }
 
 TEST_F(BackgroundTest, BlankWithoutPaletteAndWithScaling) {

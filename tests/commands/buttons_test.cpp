@@ -164,6 +164,21 @@ TEST_F(ButtonsTest, NextIgnoresEventInsideOtherWords) {
     EXPECT_EQ(page.button(), plainButton(1, 0, 0, 10, 10) + kJumpToMenu + skipLabel(1));
 }
 
+TEST_F(ButtonsTest, ManyNextActionsOnOneLineScanItOnce) {
+    // 200,000 next words: every search for the following page passes over
+    // the rest of the line once in all, not once for every next on it.
+    const int count = 200000;
+    std::string line = "position 0 0 9 9";
+    for (int i = 0; i < count; ++i) line += " next";
+    std::string text = line + "\nTEXT 1 1 \"a\"\nEND\nEVENT Menu\n";
+    ButtonPage page(text);
+    std::string expected = plainButton(1, 0, 0, 10, 10);
+    for (int i = 0; i < count; ++i) expected += kJumpToMenu;
+    expected += skipLabel(1);
+    EXPECT_EQ(page.button(), expected);
+    EXPECT_LE(page.h.state.nextEventSteps, static_cast<int64_t>(2 * text.size()));
+}
+
 TEST_F(ButtonsTest, BusyPointerInTheClickHandler) {
     ButtonPage page("position 0 0 9 9\n");
     page.h.options.showBusyPointer = 1;

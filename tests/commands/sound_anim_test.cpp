@@ -209,6 +209,18 @@ TEST_F(SoundAnimTest, AnimPlaysFromDiskByDefault) {
     EXPECT_NE(result.text.find("%DISPLAYSIZE()  = 320 / 256\n"), std::string::npos);
 }
 
+TEST_F(SoundAnimTest, TheLargestFrameSizeIsTheDisplaySize) {
+    IlbmLayout frame;
+    frame.width = 65535;
+    frame.height = 32768;
+    std::string large = writeFile(media + "/large.anim", animForm(frame));
+    ConversionResult result = convert("ANIM " + large + " 25 1\n");
+    ASSERT_TRUE(result.converted);
+    const std::string ending = "Return\n\n\n\n\n\n%DISPLAYSIZE()  = 65535 / 32768\n";
+    ASSERT_GE(result.text.size(), ending.size());
+    EXPECT_EQ(result.text.substr(result.text.size() - ending.size()), ending);
+}
+
 TEST_F(SoundAnimTest, AnimFromMemoryLoadsTheWholeAnimation) {
     ConversionResult result = convert("ANIM " + anim + " 12 3\n", "Play anims from disk=0\n");
     ASSERT_TRUE(result.converted);
@@ -258,7 +270,11 @@ TEST_F(SoundAnimTest, OnlyTheFirstBackgroundSetsTheDisplaySize) {
 
 TEST_F(SoundAnimTest, AnimationThatCannotBeProbedEndsTheConversionCleanly) {
     std::string picture = writeFile(media + "/still.iff", ilbmPicture(320, 200));
-    for (const std::string& name : {media + "/gone.anim", picture}) {
+    IlbmLayout empty;
+    empty.width = 0;
+    empty.height = 0;
+    std::string noSize = writeFile(media + "/empty.anim", animForm(empty));
+    for (const std::string& name : {media + "/gone.anim", picture, noSize}) {
         ConversionResult result = convert("SOUND PLAY " + sample + "\nANIM " + name + " 10 1\n");
         EXPECT_FALSE(result.converted) << name;
         ASSERT_EQ(result.requesters.size(), 1u) << name;

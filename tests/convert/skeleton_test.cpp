@@ -105,6 +105,63 @@ TEST_F(SkeletonTest, EndBeforeAnyPageAndUnfinishedPages) {
               "End\n");
 }
 
+TEST_F(SkeletonTest, TheFlowPassStartsWithTheHighlightModesOfThePageStart) {
+    // The first button has no highlight in either pass, so the box is brush
+    // 3 in both and the page's brushes end at 4.
+    ConversionResult result = convertText("V3\nEVENT P\nBUTTON position 0 0 9 9 exit\nMARK box 2\nSELECT complement\n"
+                                          "BUTTON position 20 0 29 9 exit\nTEXTWIPE wipe east\nBOX 0 0 5 5\nEND\n",
+                                          {"Loop script=0\n"});
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN P\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "CreateButton(1,0,0,10,10)\nGoto(SKIPBUTTON1)\nLabel(ONBUTTONOVER1)\nWhileMouseOn\nReturn\n"
+              "Label(ONBUTTONCLICK1)\nisevent=TRUE\nWhileMouseDown\nEnd\nLabel(SKIPBUTTON1)\n"
+              "brushcount=1\ndx=20\ndy=0\nwidth=10\nheight=10\nGosub(PREPAREREPLACE)\n"
+              "color = GetPen(2)\nSelectBrush(brushcount)\nSetFillStyle(#FILLNONE)\n"
+              "Box(0, 0, width, height, color)\nSelectBGPic(1)\n"
+              "brushcount=2\ndx=20\ndy=0\nwidth=10\nheight=10\nGosub(PREPAREREPLACE)\nInvertBrush(brushcount)\n"
+              "CreateButton(2,20,0,30,10)\nGoto(SKIPBUTTON2)\nLabel(ONBUTTONOVER2)\nDisplayBrush(1,20,0)\n"
+              "WhileMouseOn\nUndo(#BRUSH,1)\nDisplayBGPicPart(1,20,0,10,10,-1,-1,TRUE)\nReturn\n"
+              "Label(ONBUTTONCLICK2)\nisevent=TRUE\nDisplayBrush(2,20,0)\nWhileMouseDown\nEnd\nLabel(SKIPBUTTON2)\n"
+              "brushcount=3\ndx=0\ndy=0\nwidth=5\nheight=5\nGosub(DRAWBOX)\n"
+              "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
+              "Undo(#BRUSH,3)\nbasebrushcount = 1\nStartTimer(1)\n"
+              "brushcount=3\n"
+              "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #REVEALLEFT, #NORMALSPEED)\n"
+              "startbrushcount = 1\nendbrushcount = 4\n; END KESTRO1\n\n"
+              "End\n");
+}
+
+TEST_F(SkeletonTest, TheFlowPassStartsWithTheObjectWipeOfThePageStart) {
+    // The first text is shown without a wipe in the definition pass and is
+    // not wiped in again; TEXTOUT before the page's TEXTWIPE uses the wipe
+    // the previous page left, in both kinds of script.
+    for (const char* version : {"V3", "V1"}) {
+        ConversionResult result =
+            convertText(std::string(version) + "\nEVENT A\nTEXTWIPE wipe east\nEND\nEVENT B\nTEXT 10 10 \"a\"\n"
+                        "TEXTOUT 1\nTEXTWIPE bob\nTEXT 10 30 \"b\"\nEND\n",
+                        {"Loop script=0\n"});
+        EXPECT_EQ(programBody(result.text),
+                  "/**********************************************************************/\n\n"
+                  "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+                  "basebrushcount = 1\nStartTimer(1)\n"
+                  "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+                  "/**********************************************************************/\n\n"
+                  "; BEGIN B\nGosub(KESTRO2)\nGoto(KESTRO1)\nLabel(KESTRO2)\nisevent=FALSE\nClearEvents()\n"
+                  "brushcount=1\ndx=10\ndy=10\nt$=\"\"\nt$=AddStr(t$,\"a\")\nGosub(DRAWTEXT)\n"
+                  "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
+                  "brushcount=2\ndx=10\ndy=30\nt$=\"\"\nt$=AddStr(t$,\"b\")\nGosub(DRAWTEXT)\n"
+                  "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
+                  "Undo(#BRUSH,2)\nbasebrushcount = 1\nStartTimer(1)\n"
+                  "brushcount=1\nUndoFX(#BRUSH, brushcount, #REVEALLEFT, #NORMALSPEED)\n"
+                  "brushcount=2\n"
+                  "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #SCROLLSOUTHEAST, #NORMALSPEED)\n"
+                  "startbrushcount = 1\nendbrushcount = 3\n; END KESTRO2\n\n"
+                  "End\n")
+            << version;
+    }
+}
+
 TEST_F(SkeletonTest, ASecondPageOfTheSameNameGetsItsOwnLabel) {
     ConversionResult result = convertText("V1\nEVENT Intro\nEND\nEVENT intro\nEND\n");
     std::string body = programBody(result.text);

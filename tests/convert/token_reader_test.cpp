@@ -81,6 +81,11 @@ TEST(TokenReaderTest, NumberRule) {
         {"abc", true, 0, "abc"},
         {"99999999999 y", true, 2147483647, "y"},
         {"2ATTRIBUTES", true, 2, "ATTRIBUTES"},
+        // The sign is read with its number; a lone sign is no number.
+        {"+5 6", true, 5, "6"},
+        {"- 5 6", true, 0, "5 6"},
+        {"+\t5", true, 0, "5"},
+        {"-+7,1", true, -7, ",1"},
     };
     for (const Case& c : cases) {
         TokenReader reader;

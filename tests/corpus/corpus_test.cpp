@@ -87,6 +87,19 @@ TEST_P(CorpusTest, SurvivesInjectedFailures) {
     EXPECT_EQ(convertFile(GetParam()).text, reference.text);
 }
 
+// The real scripts lie beside the checkout; without them only the seeds
+// are converted, and the run says so instead of passing quietly.
+TEST(CorpusFolder, HoldsTheRealScripts) {
+    if (!std::filesystem::is_directory(KESTRO_CORPUS_DIR)) {
+        GTEST_SKIP() << "no corpus at " KESTRO_CORPUS_DIR ": the real Scala scripts are not converted";
+    }
+    int scripts = 0;
+    for (const std::string& path : corpusScripts()) {
+        if (path.rfind(KESTRO_CORPUS_DIR, 0) == 0 && isScalaScript(readFile(path))) ++scripts;
+    }
+    EXPECT_EQ(scripts, 34);
+}
+
 INSTANTIATE_TEST_SUITE_P(RealScripts, CorpusTest, ::testing::ValuesIn(corpusScripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
                              return scriptTestName(info.param, info.index);

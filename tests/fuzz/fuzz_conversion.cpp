@@ -41,6 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // fuzzer was started from.
     static const bool entered = chdir(folder.c_str()) == 0;
     if (!entered) std::abort();
+    static const bool mediaWritten = (writeStandInMedia(folder), true);
+    (void)mediaWritten;
     std::string input(reinterpret_cast<const char*>(data), size);
     std::string ini;
     std::size_t split = input.find("\n%%INI%%\n");

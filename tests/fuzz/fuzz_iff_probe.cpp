@@ -18,7 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     options.tryRelativePath = 0;
     int32_t width = 0, height = 0;
     uint32_t palette[256];
-    probeIffAnim(options, path.c_str(), &width, &height, palette);
+    bool reached = probeIffAnim(options, path.c_str(), &width, &height, palette);
     requireCleanHost();
+    // Sizes are unsigned 16-bit, never 0 on success (0 here is "no header"),
+    // and the probe reads a bounded number of bytes whatever the file holds.
+    if (width < 0 || width > 0xffff || height < 0 || height > 0xffff || testHost().reads > 65536 ||
+        (reached && ((width == 0) != (height == 0)))) {
+        std::fprintf(stderr, "probe gave %dx%d after %d reads\n", width, height, testHost().reads);
+        std::abort();
+    }
     return 0;
 }

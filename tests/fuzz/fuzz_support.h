@@ -5,10 +5,24 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
+#include "tests/support/iff_builder.h"
 #include "tests/support/test_host.h"
 
 namespace kestro::test {
+
+// Media under the names conversion.dict offers, so fuzzed scripts that name
+// them get past the picture, animation and sound loads into what follows.
+inline void writeStandInMedia(const std::string& folder) {
+    writeFile(folder + "/pic.iff", ilbmPicture(640, 480));
+    IlbmLayout frame;
+    frame.colours = rampColours(32);
+    frame.body = std::string(64, '\0');
+    writeFile(folder + "/intro.anim", animForm(frame));
+    writeFile(folder + "/song.mod", trackerModule());
+    writeFile(folder + "/ding.8svx", soundSample());
+}
 
 inline void requireCleanHost() {
     TestHost& host = testHost();

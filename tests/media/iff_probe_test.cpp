@@ -93,14 +93,20 @@ TEST_F(IffProbeTest, FilesShorterThanTheFirstChunkHeaderFail) {
     }
 }
 
-TEST_F(IffProbeTest, WideFieldsAreSignExtended) {
-    IlbmLayout frame;
-    frame.width = 0x8000;
-    frame.height = 0xffff;
-    ProbeResult result = probe(animForm(frame));
-    EXPECT_TRUE(result.reached);
-    EXPECT_EQ(result.width, -32768);
-    EXPECT_EQ(result.height, -1);
+TEST_F(IffProbeTest, SizesAreUnsignedAndZeroIsRefused) {
+    struct Case {
+        uint16_t width, height;
+        bool reached;
+    };
+    for (const Case& c : {Case{0x8000, 0xffff, true}, Case{0, 200, false}, Case{320, 0, false}}) {
+        IlbmLayout frame;
+        frame.width = c.width;
+        frame.height = c.height;
+        ProbeResult result = probe(animForm(frame));
+        EXPECT_EQ(result.reached, c.reached) << c.width << "x" << c.height;
+        EXPECT_EQ(result.width, c.width);
+        EXPECT_EQ(result.height, c.height);
+    }
 }
 
 // At byte 24 of a plain picture lie the header's x and y (read as an
@@ -155,6 +161,23 @@ TEST_F(IffProbeTest, ChunkLengthPastTheEndFails) {
     ProbeResult result = probe(iffForm("ANIM", map));
     EXPECT_FALSE(result.reached);
     EXPECT_EQ(result.palette[0], 0x010203u);
+}
+
+TEST_F(IffProbeTest, FilesWithoutABodyInReachAreGivenUpOnSoon) {
+    // A megabyte of zeros, and a frame whose BODY follows 200,000 empty
+    // chunks: the probe stops after a bounded number of bytes read.
+    std::string emptyChunks;
+    for (int i = 0; i < 200000; ++i) emptyChunks += iffChunk("ANNO", "");
+    const std::string files[] = {
+        std::string(1 << 20, '\0'),
+        iffForm("ANIM", iffForm("ILBM", iffChunk("BMHD", bitmapHeader(10, 10, 1)) + emptyChunks +
+                                            iffChunk("BODY", "xy"))),
+    };
+    for (const std::string& bytes : files) {
+        testHost().reads = 0;
+        EXPECT_FALSE(probe(bytes).reached);
+        EXPECT_LE(testHost().reads, 65536);
+    }
 }
 
 TEST_F(IffProbeTest, MissingFileFails) {

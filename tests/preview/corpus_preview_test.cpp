@@ -152,11 +152,6 @@ const KnownFault kKnownFaults[] = {
      "outside the brush.",
      [](const preview::Finding& f) { return f.kind == FindingKind::OutsideBrush && f.context == "DRAWBG"; },
      {"v3_everything.scala"}},
-    {"line edge outside its brush",
-     "DRAWLINE draws the edge at the main position minus edgelen, which is -edgelen without a shadow: outside "
-     "the brush it made for the line.",
-     [](const preview::Finding& f) { return f.kind == FindingKind::OutsideBrush && f.context == "DRAWTHICKLINE"; },
-     {"v3_everything.scala"}},
 };
 
 // The known faults a run shows, and its findings that match none.

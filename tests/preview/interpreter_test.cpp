@@ -127,6 +127,8 @@ TEST_P(RunTimeCheck, ReportsItWithTheLine) { EXPECT_EQ(findingsOf(GetParam().scr
 const CheckCase kCheckCases[] = {
     {"variable read before it is set", "x = 1\ny = Add(x, z)\nw = z\n",
      "test.lvs:2: z is read before it is set [2 times]\n"},
+    {"copies of nothing are not reported again", "x = z\ny = Add(x, 1)\nSetVarType(a,#LONG,2)\nb = a[0]\nc = b\n",
+     "test.lvs:1: z is read before it is set\ntest.lvs:4: a[0] is read before it is set\n"},
     {"element read before it is set", "SetVarType(a,#LONG,4)\na[1] = 5\nx = a[1]\ny = a[2]\n",
      "test.lvs:4: a[2] is read before it is set\n"},
     {"index outside the declared size", "SetVarType(a,#LONG,4)\na[4] = 1\nx = a[-1]\n",

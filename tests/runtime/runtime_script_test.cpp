@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/structural_check.h"
@@ -55,6 +57,25 @@ std::vector<Subroutine> subroutinesOf(const std::string& text) {
     result.back().lastCodeLine = lines[j];
   }
   return result;
+}
+
+// The code lines (comments and empty lines left out) of each subroutine,
+// from its label to its last line, by name.
+std::vector<std::pair<std::string, std::vector<std::string>>> subroutineCode(const std::string& text) {
+  std::vector<std::pair<std::string, std::vector<std::string>>> result;
+  for (const std::string& line : linesOf(text)) {
+    if (line.rfind("Label(", 0) == 0) result.push_back({line.substr(6, line.find(')') - 6), {}});
+    if (result.empty() || line.empty() || isCommentLine(line)) continue;
+    std::size_t indent = line.find_first_not_of(' ');
+    if (line.compare(indent, 1, ";") == 0) continue;
+    result.back().second.push_back(line);
+  }
+  return result;
+}
+
+std::string trimmed(const std::string& line) {
+  std::size_t first = line.find_first_not_of(' ');
+  return first == std::string::npos ? "" : line.substr(first);
 }
 
 TEST(RuntimeScript, HoldsTheSubroutinesInOrderEachWithCommentAndEnding) {
@@ -130,6 +151,119 @@ TEST(RuntimeScript, IsTheSourceFileByteForByteWithLineFeedsOnly) {
   source << file.rdbuf();
   EXPECT_EQ(source.str(), runtimeText());
   EXPECT_EQ(std::string::npos, runtimeText().find('\r'));
+}
+
+TEST(RuntimeScript, OnlyTheColourGettersChangeTheStyleVariables) {
+  // The script writes a style variable only when its value changes, so a
+  // subroutine that changed one would change every later object.
+  const std::vector<std::string> styleVariables = {
+      "maincolor",   "isshadow",    "shadowcolor", "shadowlen",   "shadowdir",     "isedge",
+      "edgecolor",   "edgelen",     "isbevel",     "bevellen",    "beveltop",      "bevelleft",
+      "bevelright",  "bevelbottom", "isbg",        "bgcolor",     "rastertype",    "isunderline",
+      "underlinecolor", "underlinepos", "underlineair", "underlinesize", "ischarspacing", "charspacing",
+      "isantialias", "linethickness"};
+  const std::vector<std::string> colourGetters = {"GETMAIN",      "GETEDGE",        "GETSHADOW",
+                                                  "GETBEVELTOP",  "GETBEVELLEFT",   "GETBEVELRIGHT",
+                                                  "GETBEVELBOTTOM", "GETBACKGROUND", "GETUNDERLINE"};
+  std::vector<std::string> changes;
+  for (const auto& [name, code] : subroutineCode(runtimeText())) {
+    if (std::find(colourGetters.begin(), colourGetters.end(), name) != colourGetters.end()) continue;
+    for (const std::string& line : code) {
+      std::string statement = trimmed(line);
+      if (statement.rfind("Local ", 0) == 0) statement = statement.substr(6);
+      for (const std::string& variable : styleVariables) {
+        if (statement.rfind(variable + " =", 0) == 0 || statement.rfind(variable + "=", 0) == 0) {
+          changes.push_back(name + ": " + statement);
+        }
+      }
+    }
+  }
+  EXPECT_EQ(std::vector<std::string>{}, changes);
+}
+
+TEST(RuntimeScript, EverySubroutineThatDrawsIntoABrushSelectsThePageAgain) {
+  std::vector<std::string> leftOnABrush;
+  for (const auto& [name, code] : subroutineCode(runtimeText())) {
+    bool onBrush = false;
+    for (const std::string& line : code) {
+      std::string statement = trimmed(line);
+      if (statement.rfind("SelectBrush(", 0) == 0) onBrush = true;
+      if (statement == "SelectBGPic(1)") onBrush = false;
+    }
+    if (onBrush) leftOnABrush.push_back(name);
+  }
+  EXPECT_EQ(std::vector<std::string>{}, leftOnABrush);
+}
+
+TEST(RuntimeScript, DrawLineKeepsItsOutlineInsideTheBrush) {
+  // The outline is drawn edgelen around the line on every side and the
+  // brush is 2 x edgelen larger: the line, and its shadow with it, sit
+  // edgelen in from the corner, and the brush is placed by that corner.
+  const std::string expected =
+      "If(isedge = TRUE)\n"
+      "    mainx = Add(mainx, edgelen)\n"
+      "    mainy = Add(mainy, edgelen)\n"
+      "    shadx = Add(shadx, edgelen)\n"
+      "    shady = Add(shady, edgelen)\n"
+      "EndIf\n"
+      "If(isshadow = TRUE)\n"
+      "    addx = shadx\n"
+      "    addy = shady\n"
+      "    color = shadowcolor\n"
+      "    Gosub(DRAWTHICKLINE)\n"
+      "EndIf\n"
+      "If(isedge = TRUE)\n"
+      "    color = edgecolor\n"
+      "    addx = Sub(mainx, edgelen)\n"
+      "    addy = mainy\n"
+      "    Gosub(DRAWTHICKLINE)\n"
+      "    addx = mainx\n"
+      "    addy = Sub(mainy, edgelen)\n"
+      "    Gosub(DRAWTHICKLINE)\n"
+      "    addx = Add(mainx, edgelen)\n"
+      "    addy = mainy\n"
+      "    Gosub(DRAWTHICKLINE)\n"
+      "    addx = mainx\n"
+      "    addy = Add(mainy, edgelen)\n"
+      "    Gosub(DRAWTHICKLINE)\n"
+      "EndIf\n"
+      "addx = mainx\n"
+      "addy = mainy\n"
+      "color = maincolor\n"
+      "Gosub(DRAWTHICKLINE)\n"
+      "SelectBGPic(1)\n"
+      "If(transcolor <> #NOTRANSPARENCY)\n"
+      "    SetBrushTransparency(brushcount, transcolor)\n"
+      "EndIf\n"
+      "If(x1 < x2)\n"
+      "    dx = x1\n"
+      "Else\n"
+      "    dx = x2\n"
+      "EndIf\n"
+      "If(y1 < y2)\n"
+      "    dy = y1\n"
+      "Else\n"
+      "    dy = y2\n"
+      "EndIf\n"
+      "If(linethickness > 1)\n"
+      "    If(y1 = y2)\n"
+      "        dy = Sub(dy, Div(linethickness, 2))\n"
+      "    Else\n"
+      "        dx = Sub(dx, Div(linethickness, 2))\n"
+      "    EndIf\n"
+      "EndIf\n"
+      "brushx[brushcount] = Sub(dx, mainx)\n"
+      "brushy[brushcount] = Sub(dy, mainy)\n"
+      "Return\n";
+  std::string drawing;
+  for (const auto& [name, code] : subroutineCode(runtimeText())) {
+    if (name != "DRAWLINE") continue;
+    // From the end of the shadow layout to the end of the subroutine.
+    auto from = std::find(code.begin(), code.end(), "    mainx = Add(mainx, edgelen)");
+    ASSERT_NE(from, code.end());
+    for (auto line = from - 1; line != code.end(); ++line) drawing += *line + "\n";
+  }
+  EXPECT_EQ(expected, drawing);
 }
 
 TEST(RuntimeScript, PassesTheStructuralCheck) {

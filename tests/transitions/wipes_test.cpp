@@ -65,7 +65,7 @@ TEST(SpeedCodeTest, ClassesDecideTheLimits) {
         {"line", 6, 1},   {"line", 7, 0},   {"line", 15, 0},    {"BGCRAWL", 16, 2}, {"smallblend", 6, 1},
         {"push", 9, 1},   {"t2", 10, 0},    {"Crawl", 20, 0},   {"smooth", 21, 2},  {"strangepush", 9, 1},
         {"wipe", 3, 1},   {"fade", 4, 0},   {"checker", 7, 0},  {"fade", 12, 2},    {"", 8, 2},
-        {"wipe", 0, 1},   {"line", -5, 1},  {"push", -1, 0},    {"", -1, 0},
+        {"wipe", 0, 1},   {"line", -5, 1},  {"push", -1, -1},   {"", -1, -1},
     };
     for (const Row& row : rows) {
         EXPECT_EQ(speedCodeFor(row.name, row.speed), row.code) << row.name << " " << row.speed;
@@ -83,14 +83,14 @@ TEST_F(WipeTest, WipeReadsNameDirectionAndSpeed) {
     const Row rows[] = {
         {"fade speed 12", {"fade", "old", "old", "old", 2, 12}},
         {"push east speed 15", {"push", "east", "east", "east", 0, 15}},
-        {"fade", {"fade", "", "", "", 0, -1}},
+        {"fade", {"fade", "", "", "", -1, -1}},
         {"crawl speed 9", {"crawl", "old", "old", "old", 1, 9}},
         {"line speed 16", {"line", "old", "old", "old", 2, 16}},
         {"wipe speed 16", {"wipe", "old", "old", "old", 2, 16}},
         {"fade bycolor 0 speed 5", {"fade", "bycolor", "bycolor", "bycolor", 0, 5}},
-        {"bob easeout", {"bob", "easeout", "easeout", "easeout", 0, -1}},
-        {"smooth north speed", {"smooth", "north", "north", "north", 0, -1}},
-        {"fade speed", {"fade", "old", "old", "old", 0, -1}},
+        {"bob easeout", {"bob", "easeout", "easeout", "easeout", -1, -1}},
+        {"smooth north speed", {"smooth", "north", "north", "north", -1, -1}},
+        {"fade speed", {"fade", "old", "old", "old", -1, -1}},
         {"checker south x y speed 5 speed 99", {"checker", "south", "south", "south", 0, 5}},
     };
     for (const Row& row : rows) {
@@ -150,10 +150,10 @@ TEST_F(WipeTest, VersionOneWipeNumbers) {
         int32_t hasWipe;
     };
     const Row rows[] = {
-        {"33", 0, {"wipe", "east", "east", "east", 0, -1}, 1},
-        {"33 5", 0, {"wipe", "east", "east", "east", 0, -1}, 1},
+        {"33", 0, {"wipe", "east", "east", "east", -1, -1}, 1},
+        {"33 5", 0, {"wipe", "east", "east", "east", -1, -1}, 1},
         {"33 5 speed 2", 0, {"wipe", "east", "east", "east", 1, 2}, 1},
-        {"24x west", 0, {"bob", "west", "west", "west", 0, -1}, 1},
+        {"24x west", 0, {"bob", "west", "west", "west", -1, -1}, 1},
         {"2 speed 12", 0, {"fade", "old", "old", "old", 2, 12}, 1},
         {"1", 0, {"cut", "old", "old", "old", 0, 0}, 0},
         {"99 4", 0, {"cut", "old", "old", "old", 0, 0}, 0},
@@ -176,7 +176,7 @@ TEST_F(WipeTest, VersionOneWipeNumbers) {
 TEST_F(WipeTest, NumbersAreNamesInLaterVersions) {
     h.state.scriptVersion = 3;
     run(translateWipe, "33");
-    EXPECT_EQ(wipeOf(h.state.pageWipe), (Wipe{"33", "", "", "", 0, -1}));
+    EXPECT_EQ(wipeOf(h.state.pageWipe), (Wipe{"33", "", "", "", -1, -1}));
 }
 
 // ----------------------------------------------------------------------------
@@ -189,17 +189,17 @@ TEST_F(WipeTest, TextWipeReadsWordsByPosition) {
         int32_t hasWipe;
     };
     const Row rows[] = {
-        {"loop north easeout", {"bob", "north", "easeout", "", 0, -1}, 1},
-        {"boomerang west", {"bob", "west", "", "", 0, -1}, 1},
-        {"incwave", {"sinus", "", "", "", 0, -1}, 1},
+        {"loop north easeout", {"bob", "north", "easeout", "", -1, -1}, 1},
+        {"boomerang west", {"bob", "west", "", "", -1, -1}, 1},
+        {"incwave", {"sinus", "", "", "", -1, -1}, 1},
         {"DecWave east speed 9", {"sinus", "east", "old1", "", 2, 9}, 1},
         {"bob speed 2 east", {"bob", "old", "east", "", 1, 2}, 1},
         {"bob east easeout speed 6", {"bob", "east", "easeout", "old2", 0, 6}, 1},
         {"fade bycolor 0 x y speed 9", {"fade", "bycolor", "0", "x", 2, 9}, 1},
         {"smallblend south speed 6", {"smallblend", "south", "old1", "", 1, 6}, 1},
-        {"xword speed", {"xword", "old", "", "", 0, -1}, 1},
+        {"xword speed", {"xword", "old", "", "", -1, -1}, 1},
         {"wipe speed 3 speed", {"wipe", "old", "old1", "", 1, 3}, 1},
-        {"", {"", "", "", "", 0, -1}, 1},
+        {"", {"", "", "", "", -1, -1}, 1},
         {"dump speed 1", {"dump", "old", "old1", "old2", 7, 7}, 0},
     };
     for (const Row& row : rows) {
@@ -280,6 +280,29 @@ TEST_F(WipeTest, ALaterCutBlankOrLinkReplacesTheWipe) {
                   "CreateBGPic(1, 8, 8)\nSelectBGPic(1)\nbasebrushcount = 1\nStartTimer(1)\n"
                   "DisplayTransitionFX(1,#RANDOMEFFECT,#NORMALSPEED)\nGosub(FREEBRUSHES)\n" +
                   pageEnd(3) + "End\n");
+}
+
+TEST_F(WipeTest, AWipeWithoutSpeedRunsAtTheOptionSpeed) {
+    ConvertOptions options;
+    options.ini = "Loop script=0\nBGPic FX speed=2\nObject FX speed=0\n";
+    ConversionResult result = convertText("V3\nEVENT P\nBLANK 8 8\nWIPE wipe east\nTEXTWIPE bob east\nTEXT 1 2 \"a\"\n"
+                                          "TEXTWIPE bob east speed 5\nTEXT 1 3 \"b\"\nEND\n",
+                                          options);
+    EXPECT_EQ(programBody(result.text),
+              std::string(kPageOne) +
+                  "CreateBGPic(1, 8, 8)\nSelectBGPic(1)\n"
+                  "brushcount=1\ndx=1\ndy=2\nt$=\"\"\nt$=AddStr(t$,\"a\")\nGosub(DRAWTEXT)\n"
+                  "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
+                  "brushcount=2\ndx=1\ndy=3\nt$=\"\"\nt$=AddStr(t$,\"b\")\nGosub(DRAWTEXT)\n"
+                  "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
+                  "Undo(#BRUSH,1)\nUndo(#BRUSH,2)\nbasebrushcount = 1\nStartTimer(1)\n"
+                  "DisplayTransitionFX(1,#REVEALLEFT,#FASTSPEED)\nGosub(FREEBRUSHES)\n"
+                  "brushcount=1\n"
+                  "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #SCROLLWEST, #SLOWSPEED)\n"
+                  "brushcount=2\n"
+                  "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #SCROLLWEST, #NORMALSPEED)\n"
+                  "startbrushcount = 1\nendbrushcount = 3\n; END KESTRO1\n\n"
+                  "End\n");
 }
 
 TEST_F(WipeTest, VersionOneScriptsDecodeWipeNumbers) {
