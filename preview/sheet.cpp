@@ -11,7 +11,6 @@ namespace {
 
 // Small pages (Amiga low resolution) are shown twice as large.
 constexpr int kEnlargeBelowWidth = 400;
-constexpr int kPictureQuality = 90;  // PNG: little compression, fast to write
 constexpr std::size_t kFindingsShown = 3;
 
 // The script's texts are ISO-8859-1, the sheet is UTF-8.
@@ -150,7 +149,6 @@ std::string pictureName(int number) {
 bool writePagePicture(const std::string& folder, PageRecord& page, int number) {
     if (page.picture.isNull()) return true;
     QImageWriter writer(QString::fromStdString(folder + "/" + pictureName(number)), "png");
-    writer.setQuality(kPictureQuality);
     bool written = writer.write(page.picture.convertToFormat(QImage::Format_RGB32));
     page.picture = QImage();
     return written;
