@@ -22,6 +22,8 @@ const char kCommandUsage[] =
     "  -d, --folder=DIR       write every converted script into DIR as <name>.lvs\n"
     "      --keep-folders     with -d, keep each script's folder under DIR, so scripts of\n"
     "                         the same name in different folders do not clash\n"
+    "      --preview=DIR      convert one script into DIR and preview it there with\n"
+    "                         kestro-preview: DIR/index.html shows its pages\n"
     "\n"
     "Messages:\n"
     "  -q, --quiet            do not show warnings (they still go into the log)\n"
@@ -59,7 +61,8 @@ const char kCommandUsage[] =
 // The options, as data
 
 enum class OptionId {
-    Help, Version, Plugin, Assign, Output, Folder, KeepFolders, Quiet, Warnings, FailIfWarnings, Log, KeepGoing
+    Help, Version, Plugin, Assign, Output, Folder, KeepFolders, Quiet, Warnings, FailIfWarnings, Log, KeepGoing,
+    Preview
 };
 
 struct OptionSpec {
@@ -82,6 +85,7 @@ const OptionSpec kOptions[] = {
     {OptionId::FailIfWarnings, "fail-if-warnings", 0, false},
     {OptionId::Log, "log", 0, true},
     {OptionId::KeepGoing, "keep-going", 0, false},
+    {OptionId::Preview, "preview", 0, true},
 };
 
 static const OptionSpec* findLong(const std::string& name) {
@@ -131,6 +135,7 @@ static int apply(const OptionSpec& option, const std::string& name, const std::s
         case OptionId::FailIfWarnings: line.warningsFatal = true; return -1;
         case OptionId::Log: line.logPath = value; return -1;
         case OptionId::KeepGoing: line.keepGoing = true; return -1;
+        case OptionId::Preview: line.previewFolder = value; return -1;
     }
     return -1;
 }
@@ -189,6 +194,11 @@ int parseCommandLine(int argc, char** argv, CommandLine& line) {
     if (!line.outputFile.empty() && !line.outputFolder.empty()) return usageError("-o and -d exclude each other");
     if (!line.outputFile.empty() && line.scripts.size() > 1) return usageError("-o takes one script; use -d DIR");
     if (line.keepFolders && line.outputFolder.empty()) return usageError("--keep-folders needs -d DIR");
+    if (!line.previewFolder.empty()) {
+        if (!line.outputFile.empty() || !line.outputFolder.empty()) return usageError("--preview excludes -o and -d");
+        if (line.scripts.size() > 1) return usageError("--preview takes one script");
+        line.outputFolder = line.previewFolder;
+    }
     return -1;
 }
 

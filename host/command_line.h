@@ -23,6 +23,7 @@ struct CommandLine {
     bool keepGoing = false;            // --keep-going: missing media are warnings
     std::string logPath;               // --log FILE: every message as a JSON line
     std::vector<std::string> scripts;  // the inputs, in order ("-" standard input)
+    std::string previewFolder;         // --preview DIR: convert into DIR and preview there
 };
 
 // Exit statuses of the command.

@@ -15,6 +15,7 @@
 #include "host/host_tables.h"
 #include "host/output_files.h"
 #include "host/plugin_loader.h"
+#include "host/preview_launch.h"
 
 namespace {
 
@@ -180,6 +181,10 @@ int main(int argc, char** argv) {
     }
     if (tally.failed) return kExitFailed;
     if (tally.notScala) return kExitNotScala;
+    if (!line.previewFolder.empty()) {
+        int previewed = launchPreview(programFolder, line.assigns, outputs.front(), line.previewFolder);
+        if (previewed != kExitConverted) return previewed;
+    }
     if (line.warningsFatal && warnings > 0) return kExitWarnings;
     return kExitConverted;
 }

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
-          libstb-dev qt6-base-dev clang libclang-rt-14-dev
+          libstb-dev qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev
           dpkg-dev help2man man-db lintian)
 missing=()
 for package in "${packages[@]}"; do

@@ -2,9 +2,7 @@
 // under the names it uses, into a sound script whose page blocks follow its
 // EVENT lines.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -21,22 +19,6 @@
 
 namespace kestro::test {
 namespace {
-
-// The real scripts, and the fuzzing seeds, which together use every command
-// and option.
-std::vector<std::string> corpusScripts() {
-    std::vector<std::string> scripts;
-    for (const char* folder : {KESTRO_CORPUS_DIR, KESTRO_SOURCE_DIR "/tests/fuzz/seeds/conversion"}) {
-        std::vector<std::string> found;
-        if (!std::filesystem::is_directory(folder)) continue;
-        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-            if (entry.is_regular_file() && entry.path().extension() != ".md") found.push_back(entry.path().string());
-        }
-        std::sort(found.begin(), found.end());
-        scripts.insert(scripts.end(), found.begin(), found.end());
-    }
-    return scripts;
-}
 
 // How the stand-in media are named on disk: as the script writes them, in
 // another case (every component, folders included), in UTF-8 instead of
@@ -124,9 +106,9 @@ std::string placeMedia(const std::string& root, const std::string& mediaFolder, 
 // Stand-in media under the names a script uses, reached through assigns
 // and, for names without a volume, from the working folder (the script's own
 // folder for BesideScript, which converts a copy of the script there).
-class StandInMedia {
+class DiskMedia {
 public:
-    StandInMedia(const std::string& scriptPath, const ScriptFacts& facts, Layout layout = Layout::AsWritten)
+    DiskMedia(const std::string& scriptPath, const ScriptFacts& facts, Layout layout = Layout::AsWritten)
         : folder_(makeScratchFolder()), script_(scriptPath) {
         std::string mediaFolder = folder_;
         std::string workFolder = folder_;
@@ -146,12 +128,12 @@ public:
         if (chdir(workFolder.c_str()) != 0) ADD_FAILURE() << "cannot enter " << workFolder;
         initModule(folder_);
     }
-    ~StandInMedia() {
+    ~DiskMedia() {
         if (previous_[0] && chdir(previous_) != 0) ADD_FAILURE() << "cannot return to " << previous_;
         setHostAssigns(saved_);
     }
-    StandInMedia(const StandInMedia&) = delete;
-    StandInMedia& operator=(const StandInMedia&) = delete;
+    DiskMedia(const DiskMedia&) = delete;
+    DiskMedia& operator=(const DiskMedia&) = delete;
 
     // The script to convert: the original, or its copy beside the media.
     const std::string& script() const { return script_; }
@@ -175,7 +157,7 @@ protected:
 TEST_P(CorpusTest, ConvertsIntoASoundScript) {
     std::string script = readFile(GetParam());
     ScriptFacts facts = factsOf(script);
-    StandInMedia media(GetParam(), facts);
+    DiskMedia media(GetParam(), facts);
     ConversionResult result = convertFile(GetParam());
     EXPECT_TRUE(result.requesters.empty()) << result.requesters[0];
     // Layout files of the same presentations start with "S" and are no
@@ -199,7 +181,7 @@ TEST_P(CorpusTest, SurvivesInjectedFailures) {
     // requester, and leaves nothing allocated, open or on disk.
     std::string script = readFile(GetParam());
     if (!isScalaScript(script)) return;
-    StandInMedia media(GetParam(), factsOf(script));
+    DiskMedia media(GetParam(), factsOf(script));
     ConversionResult reference = convertFile(GetParam());
     ASSERT_TRUE(reference.converted);
     struct Kind {
@@ -243,7 +225,7 @@ TEST_P(CorpusTest, FindsMediaUnderTheNamesOfACopiedDisk) {
     ScriptFacts facts = factsOf(script);
     std::string reference;
     {
-        StandInMedia media(GetParam(), facts);
+        DiskMedia media(GetParam(), facts);
         reference = convertFile(media.script()).text;
     }
     ASSERT_NE(reference, "");
@@ -256,7 +238,7 @@ TEST_P(CorpusTest, FindsMediaUnderTheNamesOfACopiedDisk) {
     for (const Variation& variation : variations) {
         SCOPED_TRACE(variation.name);
         resetModuleOptions();
-        StandInMedia media(GetParam(), facts, variation.layout);
+        DiskMedia media(GetParam(), facts, variation.layout);
         ConversionResult result = convertFile(media.script());
         EXPECT_TRUE(result.requesters.empty()) << result.requesters[0];
         EXPECT_TRUE(result.reports.empty()) << result.reports[0].message;
@@ -285,10 +267,7 @@ TEST(CorpusFolder, HoldsTheRealScripts) {
 
 INSTANTIATE_TEST_SUITE_P(RealScripts, CorpusTest, ::testing::ValuesIn(corpusScripts()),
                          [](const ::testing::TestParamInfo<std::string>& info) {
-                             std::string name = std::filesystem::path(info.param).filename().string();
-                             std::string clean;
-                             for (char c : name) clean += isalnum(static_cast<unsigned char>(c)) ? c : '_';
-                             return clean + "_" + std::to_string(info.index);
+                             return scriptTestName(info.param, info.index);
                          });
 
 }  // namespace

@@ -16,14 +16,15 @@ root=$(mktemp -d)
 trap 'rm -rf "$root"' EXIT
 dpkg-deb -x "$deb" "$root"
 
-for file in bin/kestro bin/kestro-prefs lib/Lumivesta/kestro.lvp share/kestro/Docs/Kestro.guide \
-            share/man/man1/kestro.1.gz share/man/man1/kestro-prefs.1.gz share/bash-completion/completions/kestro \
+for file in bin/kestro bin/kestro-prefs bin/kestro-preview lib/Lumivesta/kestro.lvp share/kestro/Docs/Kestro.guide \
+            share/man/man1/kestro.1.gz share/man/man1/kestro-prefs.1.gz \
+            share/man/man1/kestro-preview.1.gz share/bash-completion/completions/kestro \
             share/applications/kestro-prefs.desktop share/icons/hicolor/48x48/apps/kestro-prefs.png \
             share/icons/hicolor/128x128/apps/kestro-prefs.png share/doc/kestro/copyright; do
     [ -e "$root/usr/$file" ] || fail "missing /usr/$file"
 done
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libstdc++6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6widgets6 libqt6gui6; do
     [[ $depends == *"$library"* ]] || fail "Depends lacks $library: $depends"
 done
 
@@ -32,8 +33,12 @@ done
     "$source/examples/showcase/showcase.scala" || fail "installed kestro"
 grep -qx 'Label(STARTSCRIPT)' "$root/showcase.lvs" || fail "no start label in the converted example"
 [ "$("$root/usr/bin/kestro" --version | tail -n 1)" = "kestro.lvp 1.4 (04.11.17)" ] || fail "installed module version"
+# The installed previewer runs the converted example.
+"$root/usr/bin/kestro-preview" --quiet --assign Showcase="$source/examples/showcase" -d "$root/sheet" \
+    "$root/showcase.lvs" 2>/dev/null || fail "installed kestro-preview"
+[ -s "$root/sheet/index.html" ] && [ -s "$root/sheet/page-0004.png" ] || fail "no preview sheet"
 
-for page in kestro kestro-prefs; do
+for page in kestro kestro-prefs kestro-preview; do
     warnings=$(MANWIDTH=80 man --warnings -l "$root/usr/share/man/man1/$page.1.gz" 2>&1 >/dev/null)
     [ -z "$warnings" ] || fail "man $page: $warnings"
     for section in 'EXIT STATUS\|Exit status' ENVIRONMENT EXAMPLES; do

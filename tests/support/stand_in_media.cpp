@@ -1,5 +1,6 @@
 #include "tests/support/stand_in_media.h"
 
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -8,6 +9,20 @@
 #include "tests/support/iff_builder.h"
 
 namespace kestro::test {
+
+std::vector<std::string> corpusScripts() {
+    std::vector<std::string> scripts;
+    for (const char* folder : {KESTRO_CORPUS_DIR, KESTRO_SOURCE_DIR "/tests/fuzz/seeds/conversion"}) {
+        std::vector<std::string> found;
+        if (!std::filesystem::is_directory(folder)) continue;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
+            if (entry.is_regular_file() && entry.path().extension() != ".md") found.push_back(entry.path().string());
+        }
+        std::sort(found.begin(), found.end());
+        scripts.insert(scripts.end(), found.begin(), found.end());
+    }
+    return scripts;
+}
 
 // The words of a line: quoted strings (without their quotes) or bare words.
 static std::vector<std::string> wordsOf(const std::string& line) {
@@ -51,6 +66,10 @@ ScriptFacts factsOf(const std::string& text) {
         if (words.size() < 2) continue;
         if (command == "PICTURE") facts.pictures.insert(words[1]);
         if (command == "ANIM") facts.animations.insert(words[1]);
+        if (command == "BRUSH" && words.size() > 3) facts.brushes.insert(words[3]);
+        if ((command == "MARKSOUND" || command == "SELECTSOUND") && upper(words[1]) == "PLAY" && words.size() > 2) {
+            facts.sounds.insert(words[2]);
+        }
         if (command == "SOUND") {
             std::string sub = upper(words[1]);
             if (sub == "PLAY" && words.size() > 2) facts.sounds.insert(words[2]);
@@ -60,8 +79,8 @@ ScriptFacts factsOf(const std::string& text) {
     return facts;
 }
 
-// Where a script's media name lands; volume names become assigns to
-// sub-folders of folder.
+// Where a script's media name lands in the scratch folder; volume names
+// become assigns to sub-folders of it.
 static std::string placeMedia(const std::string& folder, const std::string& name, AssignList& assigns) {
     std::size_t colon = name.find(':');
     if (colon == std::string::npos) return folder + "/" + name;
@@ -82,6 +101,9 @@ static void writeMedium(const std::string& path, const std::string& content) {
 std::vector<std::pair<std::string, std::string>> standInFiles(const ScriptFacts& facts) {
     std::vector<std::pair<std::string, std::string>> files;
     for (const std::string& name : facts.pictures) files.emplace_back(name, ilbmPicture(640, 480));
+    for (const std::string& name : facts.brushes) {
+        if (!facts.pictures.count(name)) files.emplace_back(name, ilbmPicture(64, 32));
+    }
     for (const std::string& name : facts.animations) {
         IlbmLayout layout;
         layout.width = 320;
@@ -101,6 +123,13 @@ AssignList writeStandInMedia(const std::string& folder, const ScriptFacts& facts
     AssignList assigns;
     for (const auto& [name, content] : standInFiles(facts)) writeMedium(placeMedia(folder, name, assigns), content);
     return assigns;
+}
+
+std::string scriptTestName(const std::string& path, std::size_t n) {
+    std::string name = std::filesystem::path(path).filename().string();
+    std::string clean;
+    for (char c : name) clean += isalnum(static_cast<unsigned char>(c)) ? c : '_';
+    return clean + "_" + std::to_string(n);
 }
 
 bool isScalaScript(const std::string& text) {
