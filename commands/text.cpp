@@ -110,6 +110,7 @@ int translateFont(ConversionState& state) {
     font.fontSize2 = -1;
     if (atNumber(reader)) readNumber(reader, &font.fontSize2);
     storeFontName(font, name);
+    state.fontChosen = 1;
     emitFont(state, skipFont, state.style.values[kValueSizeMode] == kHalfSizeMode);
     return kOk;
 }
@@ -180,6 +181,12 @@ static void emitAlignment(ConversionState& state) {
 static void drawText(ConversionState& state, int32_t x, int32_t y) {
     emitAttributes(state, kTextMask);
     ensureBackground(state);
+    // A text before any FONT line would be scaled by a factor that only the
+    // font lines set, to nothing: it is drawn in the font in force instead.
+    if (!state.fontChosen) {
+        state.fontChosen = 1;
+        emitFont(state, false, state.style.values[kValueSizeMode] == kHalfSizeMode);
+    }
     emit(state, "brushcount=%d\ndx=%d\ndy=%d\nt$=\"\"\n", state.brushCount, x, y);
     int length = 0;
     if (emitTextAppends(state, state.reader->token, &length)) emitTabStops(state);
@@ -202,7 +209,15 @@ int translateText(ConversionState& state) {
     readNumber(reader, &x);
     readNumber(reader, &y);
     nextToken(reader);
-    if (!reader.token[0]) return kOk;  // an empty text is no object
+    if (!reader.token[0]) {
+        // An empty text draws nothing and uses no brush, but it is an object
+        // of the page that TEXTOUT counts.
+        if (!state.pageOpen) {
+            int32_t place = state.brushCount - state.startBrushCount + state.emptyTextPlaces.count + 1;
+            appendBrush(state, state.emptyTextPlaces, place);
+        }
+        return kOk;
+    }
     if (!state.pageOpen) {
         int32_t wipeNumber = 0;
         if (state.scriptVersion == 1 && atNumber(reader) && readNumber(reader, &wipeNumber)) {
@@ -231,7 +246,13 @@ int translateTextOut(ConversionState& state) {
     int32_t n = 0;
     readNumber(*state.reader, &n);
     readPauseOption(state);
-    int64_t brush = static_cast<int64_t>(state.startBrushCount) - 1 + n;
+    // The n-th object of the page, counting empty texts, which have no brush.
+    int32_t emptyBefore = 0;
+    for (int32_t i = 0; i < state.emptyTextPlaces.count; ++i) {
+        if (state.emptyTextPlaces.items[i] == n) return kOk;
+        if (state.emptyTextPlaces.items[i] < n) ++emptyBefore;
+    }
+    int64_t brush = static_cast<int64_t>(state.startBrushCount) - 1 + n - emptyBefore;
     if (brush > INT32_MAX || brush < INT32_MIN) return kOk;  // no object of any page
     translateTransition(state, TransitionTarget::OutgoingObject, static_cast<int32_t>(brush), state.objectWipe);
     return kOk;

@@ -157,9 +157,13 @@ struct ConversionState {
     int32_t textWipeActive = 0;
     WipeSettings textWipe;  // the settings of that TEXTWIPE
     BrushList undoList;
+    // The page's object places (from 1, in the flow pass) taken by an empty
+    // TEXT: it uses no brush, but TEXTOUT counts it as an object.
+    BrushList emptyTextPlaces;
 
     // Object attributes.
     StyleState style;
+    int32_t fontChosen = 0;  // 1 once a FONT line (or the first text) wrote the font
 
     // Buttons and events.
     int32_t buttonNumber = 1;

@@ -87,6 +87,7 @@ void resetPageFields(ConversionState& state) {
     state.scaleHeight = -1;
     state.remapPalette = 0;
     state.undoList.count = 0;
+    state.emptyTextPlaces.count = 0;
     state.objectHasWipe = 0;
     state.textWipeActive = 0;
     state.pageHasButtons = 0;

@@ -59,6 +59,7 @@ void finishConversion(ConversionState& state, uint32_t code) {
     hostRelease(state.scriptText);
     state.scriptText = nullptr;
     releaseBrushList(state.undoList);
+    releaseBrushList(state.emptyTextPlaces);
     if (code == kOk) return;
     // A host with a message channel hears the failure with its line and file
     // first; the requester follows as always.

@@ -170,6 +170,7 @@ TEST(AttributesScriptTest, EveryGroupIsWrittenOnceBeforeItsFirstObject) {
               "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
               "charspacing = 7\nischarspacing = TRUE\n"
               "underlinepos=4\nunderlineair=6\nunderlinesize=5\nunderlinecolor=$ff00\n"
+              "fontsizes={8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\nSetFontStyle(#UNDERLINED)\n"
               "brushcount=2\ndx=20\ndy=40\nt$=\"\"\nt$=AddStr(t$,\"Hi\")\nGosub(DRAWTEXT)\n"
               "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
               "linethickness = 9\n"

@@ -211,6 +211,23 @@ TEST_F(TextTest, TextOutTakesTheNthObjectOfThePageOff) {
     EXPECT_EQ(h.output(), before);
 }
 
+// An empty text is an object TEXTOUT counts, though it has no brush.
+TEST(TextScriptTest, TextOutCountsEmptyTextsAsObjects) {
+    testHost().reset();
+    resetModuleOptions();
+    ConversionResult result = convertText(
+        "V3\nEVENT One\nTEXTWIPE wipe east\nTEXT 1 2 \"a\"\nTEXT 3 4 \"\"\nTEXT 5 6 \"c\"\n"
+        "TEXTOUT 3\nTEXTOUT 2\nTEXTOUT 1\nEND\n");
+    ASSERT_TRUE(result.converted);
+    std::string body = programBody(result.text);
+    std::size_t flow = body.find("StartTimer(1)\n");
+    ASSERT_NE(flow, std::string::npos);
+    EXPECT_EQ(body.substr(body.find("brushcount=2\nUndoFX", flow)),
+              "brushcount=2\nUndoFX(#BRUSH, brushcount, #REVEALLEFT, #NORMALSPEED)\n"
+              "brushcount=1\nUndoFX(#BRUSH, brushcount, #REVEALLEFT, #NORMALSPEED)\n"
+              "startbrushcount = 1\nendbrushcount = 3\n; END KESTRO1\n\nGoto(STARTSCRIPT)\n");
+}
+
 // ----------------------------------------------------------------------------
 // TABS and MARGINS
 
@@ -253,6 +270,7 @@ TEST(TextScriptTest, BrushNumbersMatchInBothPassesOfTwoPages) {
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"
               "; BEGIN One\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "fontsizes={8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\n"
               "brushcount=1\ndx=1\ndy=2\nt$=\"\"\nt$=AddStr(t$,\"a\")\nGosub(DRAWTEXT)\n" +
                   std::string(kShow) +
                   "brushcount=2\ndx=3\ndy=4\nt$=\"\"\nt$=AddStr(t$,\"b\")\nGosub(DRAWTEXT)\n" + kShow +
@@ -318,7 +336,8 @@ TEST(TextScriptTest, VersionOneObjectsKeepATextWipeButNotAWipeNumber) {
     };
     EXPECT_EQ(programBody(result.text),
               "/**********************************************************************/\n\n"
-              "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n" +
+              "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+                  "fontsizes={8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\n" +
                   text(1, 1, 2, "a") + text(2, 3, 4, "b") + text(3, 5, 6, "c") + text(4, 7, 8, "d") +
                   "Undo(#BRUSH,1)\nUndo(#BRUSH,2)\nUndo(#BRUSH,3)\nbasebrushcount = 1\nStartTimer(1)\n" +
                   reveal(1, "#SCROLLWEST") + reveal(2, "#REVEALLEFT") + reveal(3, "#SCROLLWEST") +

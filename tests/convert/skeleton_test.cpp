@@ -148,6 +148,7 @@ TEST_F(SkeletonTest, TheFlowPassStartsWithTheObjectWipeOfThePageStart) {
                   "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
                   "/**********************************************************************/\n\n"
                   "; BEGIN B\nGosub(KESTRO2)\nGoto(KESTRO1)\nLabel(KESTRO2)\nisevent=FALSE\nClearEvents()\n"
+                  "fontsizes={8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\n"
                   "brushcount=1\ndx=10\ndy=10\nt$=\"\"\nt$=AddStr(t$,\"a\")\nGosub(DRAWTEXT)\n"
                   "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
                   "brushcount=2\ndx=10\ndy=30\nt$=\"\"\nt$=AddStr(t$,\"b\")\nGosub(DRAWTEXT)\n"

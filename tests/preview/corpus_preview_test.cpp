@@ -119,14 +119,6 @@ const KnownFault kKnownFaults[] = {
      },
      {"End.scr", "HaleBopp-Scala", "HaleBopp-Scala2", "Intro.scr", "Main", "Main.scr", "Main8", "Main9", "SZANSA_030",
       "SZANSA_040", "script", "v3_everything.scala"}},
-    {"text before any FONT",
-     "fontscalefactor is set only by SETFONTEXT: a TEXT before the first FONT reads it unset, and DRAWTEXT then "
-     "scales the text's brush by nothing, to 0 x 0.",
-     [](const preview::Finding& f) {
-         return f.context == "DRAWTEXT" && ((f.kind == FindingKind::ReadBeforeSet && f.subject == "fontscalefactor") ||
-                                            (f.kind == FindingKind::Failure && f.subject == "brush size"));
-     },
-     {"v1_wipes.scala"}},
     {"Scala variables never set",
      "Scala variables become scala_ variables that nothing initialises: a text naming !name, or an IF on a "
      "variable, before any SET of it reads it unset.",
@@ -134,11 +126,6 @@ const KnownFault kKnownFaults[] = {
          return f.kind == FindingKind::ReadBeforeSet && f.subject.rfind("scala_", 0) == 0;
      },
      {"Main12", "TECHNOVISION.SCRIPT", "tad.scala", "v3_everything.scala"}},
-    {"TEXTOUT counts empty texts",
-     "TEXTOUT n takes out brush startbrushcount - 1 + n, but an empty TEXT uses no brush number, so after an "
-     "empty text TEXTOUT takes out a later object (not yet shown) or one that does not exist.",
-     [](const preview::Finding& f) { return f.kind == FindingKind::NotMade && f.subject == "layer"; },
-     {"SCaLa.script3", "pinkfloy.script"}},
     {"Scala functions in expressions",
      "Function calls of Scala expressions (random(), time()) are written as scala_ variables with parentheses and "
      "their quoted arguments unchanged: the line does not parse and the functions do not exist.",
@@ -147,11 +134,6 @@ const KnownFault kKnownFaults[] = {
                 (f.kind == FindingKind::UnknownCommand && f.subject.rfind("scala_", 0) == 0);
      },
      {"tad.scala"}},
-    {"background raster past the brush",
-     "DRAWBG draws its checkerboard and stripes up to x = fullwidth and y = fullheight inclusive, one pixel "
-     "outside the brush.",
-     [](const preview::Finding& f) { return f.kind == FindingKind::OutsideBrush && f.context == "DRAWBG"; },
-     {"v3_everything.scala"}},
 };
 
 // The known faults a run shows, and its findings that match none.

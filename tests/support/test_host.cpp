@@ -332,6 +332,8 @@ TranslatorHarness::TranslatorHarness(const std::string& initialText) {
     state.options = &options;
     state.pages = &pages;
     state.font = &font;
+    // Translators are tried one at a time, as after the script's FONT line.
+    state.fontChosen = 1;
     copyText(state.pageLabel, "KESTRO1", kLabelSize);
     copyText(state.scriptPath, (folder + "/test.scala").c_str(), kFileNameSize);
     setText(initialText);

@@ -290,7 +290,7 @@ TEST_F(WipeTest, AWipeWithoutSpeedRunsAtTheOptionSpeed) {
                                           options);
     EXPECT_EQ(programBody(result.text),
               std::string(kPageOne) +
-                  "CreateBGPic(1, 8, 8)\nSelectBGPic(1)\n"
+                  "CreateBGPic(1, 8, 8)\nSelectBGPic(1)\nfontsizes={8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\n"
                   "brushcount=1\ndx=1\ndy=2\nt$=\"\"\nt$=AddStr(t$,\"a\")\nGosub(DRAWTEXT)\n"
                   "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\n"
                   "brushcount=2\ndx=1\ndy=3\nt$=\"\"\nt$=AddStr(t$,\"b\")\nGosub(DRAWTEXT)\n"
