@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/volume_mounts.h"
+
 namespace kestro {
 
 const char kCommandUsage[] =
@@ -196,6 +198,8 @@ int collectAssigns(const CommandLine& line, const std::string& programFolder, As
     AssignList own;
     if (const char* entries = std::getenv("KESTRO_ASSIGNS")) addAssigns(own, entries);
     for (const std::string& assign : line.assigns) addAssigns(own, assign);
+    int status = mountAssignedVolumes(own);
+    if (status >= 0) return status;
     if (const Assign* missing = missingAssignFolder(own)) {
         return usageError(missing->name + ": is assigned to " + missing->folder + ", which is not a folder");
     }

@@ -1,0 +1,34 @@
+// Builds Amiga disk images and LhA archives as bytes, for tests and the
+// benchmark only (the command reads them through liblhasa and unadf): an
+// 880 KB OFS floppy and a level-0 LhA archive of stored members.
+#ifndef KESTRO_TESTS_SUPPORT_AMIGA_ARCHIVE_BUILDER_H
+#define KESTRO_TESTS_SUPPORT_AMIGA_ARCHIVE_BUILDER_H
+
+#include <string>
+#include <vector>
+
+namespace kestro::test {
+
+// One file to store: its path inside ('/' between folders, bytes kept as
+// given, so a Latin-1 name stays Latin-1) and its contents.
+struct ArchiveMember {
+    std::string path;
+    std::string content;
+};
+
+// A level-0 LhA archive: each member under a stored (-lh0-) header with the
+// CRC-16 of its data, in the order given, ended by a zero byte.
+std::string lhaArchive(const std::vector<ArchiveMember>& members);
+
+// An OFS floppy image (1760 blocks) named volume, with the folders the
+// members' paths need. Names are stored as given, unchecked, so a test can
+// make the names no real disk holds.
+std::string ofsDiskImage(const std::string& volume, const std::vector<ArchiveMember>& members);
+
+// Points the first data block of the file stored as name past the end of the
+// disk, with the header's checksum mended, as in a damaged image.
+void pointPastTheEnd(std::string& image, const std::string& name);
+
+}  // namespace kestro::test
+
+#endif
