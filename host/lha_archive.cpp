@@ -154,13 +154,13 @@ bool unpackMember(Unpacking& run, const LHAFileHeader* header) {
     std::string library = std::string(header->path ? header->path : "") + (header->filename ? header->filename : "");
     std::string stored = storedName(header);
     std::string shown = stored.empty() ? library : stored;
-    if (!isSafeMemberName(library) || (!stored.empty() && !isSafeMemberName(stored))) {
-        leaveOut(run, shown, false, "the name leads outside the archive");
+    if (header->symlink_target) {
+        leaveOut(run, library, false, "a link");
         skipMember(run);
         return true;
     }
-    if (header->symlink_target) {
-        leaveOut(run, shown, false, "a link");
+    if (!isSafeMemberName(library) || (!stored.empty() && !isSafeMemberName(stored))) {
+        leaveOut(run, shown, false, "the name leads outside the archive");
         skipMember(run);
         return true;
     }

@@ -208,15 +208,25 @@ void sealHeaders(Disk& disk) {
 std::string lhaArchive(const std::vector<ArchiveMember>& members) {
     std::string archive;
     for (const ArchiveMember& member : members) {
-        std::string header = "-lh0-";
+        bool link = !member.linkTarget.empty();
+        std::string name = link ? member.path + "|" + member.linkTarget : member.path;
+        std::string header = link ? "-lhd-" : "-lh0-";
         putLittle(header, static_cast<uint32_t>(member.content.size()), 4);  // packed
         putLittle(header, static_cast<uint32_t>(member.content.size()), 4);  // original
         putLittle(header, 0x1CA16000, 4);                                     // 1994-05-01 12:00, MS-DOS form
         header += '\x20';                                                     // attribute: archive
         header += '\0';                                                       // level 0
-        header += static_cast<char>(member.path.size());
-        header += member.path;
+        header += static_cast<char>(name.size());
+        header += name;
         putLittle(header, crc16(member.content), 2);
+        if (link) {
+            header += "U";  // Unix area: time, mode (a link), owner, group
+            header += '\0';
+            putLittle(header, 768000000, 4);
+            putLittle(header, 0120777, 2);
+            putLittle(header, 1000, 2);
+            putLittle(header, 1000, 2);
+        }
         unsigned sum = 0;
         for (unsigned char byte : header) sum += byte;
         archive += static_cast<char>(header.size());
@@ -251,16 +261,15 @@ std::string ofsDiskImage(const std::string& volume, const std::vector<ArchiveMem
     return disk.bytes;
 }
 
-void pointPastTheEnd(std::string& image, const std::string& name) {
+void patchFileHeader(std::string& image, const std::string& name, int offset, uint32_t value) {
     for (std::size_t at = (kBitmapBlock + 1) * kBlockSize; at + kBlockSize <= image.size(); at += kBlockSize) {
         char* block = image.data() + at;
         bool header = get32(block, 0) == kHeaderType && get32(block, kKind) == kFileKind;
-        if (!header || image.compare(at + kNameLength + 1, name.size(), name) != 0 ||
-            static_cast<unsigned char>(block[kNameLength]) != name.size()) {
+        if (!header || static_cast<unsigned char>(block[kNameLength]) != name.size() ||
+            image.compare(at + kNameLength + 1, name.size(), name) != 0) {
             continue;
         }
-        put32(block, 16, kBlocks + 100);
-        put32(block, kHashTable + 4 * (kHashSize - 1), kBlocks + 100);
+        put32(block, offset, value);
         sealBlock(block, 20);
         return;
     }

@@ -4,6 +4,7 @@
 #ifndef KESTRO_TESTS_SUPPORT_AMIGA_ARCHIVE_BUILDER_H
 #define KESTRO_TESTS_SUPPORT_AMIGA_ARCHIVE_BUILDER_H
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,10 +15,12 @@ namespace kestro::test {
 struct ArchiveMember {
     std::string path;
     std::string content;
+    std::string linkTarget;  // LhA only: a symbolic link to this name instead of a file
 };
 
 // A level-0 LhA archive: each member under a stored (-lh0-) header with the
-// CRC-16 of its data, in the order given, ended by a zero byte.
+// CRC-16 of its data, in the order given, ended by a zero byte. A link is a
+// -lhd- header "path|target" with the Unix extended area of a link.
 std::string lhaArchive(const std::vector<ArchiveMember>& members);
 
 // An OFS floppy image (1760 blocks) named volume, with the folders the
@@ -25,9 +28,10 @@ std::string lhaArchive(const std::vector<ArchiveMember>& members);
 // make the names no real disk holds.
 std::string ofsDiskImage(const std::string& volume, const std::vector<ArchiveMember>& members);
 
-// Points the first data block of the file stored as name past the end of the
-// disk, with the header's checksum mended, as in a damaged image.
-void pointPastTheEnd(std::string& image, const std::string& name);
+// Sets the longword at offset in the header block of the file stored as name
+// (16 its first data block, 0x1F0 the next name of the same hash), with the
+// block's checksum mended, as a damaged image has it.
+void patchFileHeader(std::string& image, const std::string& name, int offset, uint32_t value);
 
 }  // namespace kestro::test
 
