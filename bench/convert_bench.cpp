@@ -4,17 +4,23 @@
 // converts a 5,000-page script whose every page names its own picture and
 // sound, once with the names as on disk and once in another case, which the
 // host must find through its folder listings at about the same speed.
+// Last, the kestro command converts a presentation of 10 scripts and their
+// media straight from an LhA archive and from an ADF image, against the
+// same files already unpacked into a folder.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
 #include "host/plugin_loader.h"
+#include "tests/support/amiga_archive_builder.h"
 
 namespace {
 
@@ -111,6 +117,72 @@ bool compareMediaNames(kestro::LoadedPlugin& loaded) {
     return true;
 }
 
+// A presentation of 10 scripts of 100 pages naming 20 pictures and 20
+// sounds on the volume Pres:, small enough for a floppy.
+std::vector<kestro::test::ArchiveMember> presentation() {
+    std::vector<kestro::test::ArchiveMember> members;
+    std::string picture = tinyPicture() + std::string(10000, '\0');
+    std::string sample(5000, '\x10');
+    for (int media = 1; media <= 20; ++media) {
+        members.push_back({"Pics/Page" + digits(media) + ".IFF", picture, {}});
+        members.push_back({"Sounds/Ding" + digits(media) + ".snd", sample, {}});
+    }
+    for (int number = 1; number <= 10; ++number) {
+        std::string script = "V3\n";
+        for (int page = 1; page <= 100; ++page) {
+            int media = page % 20 + 1;
+            script += "EVENT P" + std::to_string(page) + "\n  PICTURE pres:PICS/page" + digits(media) +
+                      ".iff\n  SOUND play pres:sounds/DING" + digits(media) + ".SND\n  WIPE fade speed 5\n" +
+                      "  TEXT 20 40 \"Page " + std::to_string(page) + "\"\n  PAUSE 2\nEND\n";
+        }
+        members.push_back({"Shows/show" + digits(number) + ".script", script, {}});
+    }
+    return members;
+}
+
+double commandTime(const std::string& command) {
+    auto start = std::chrono::steady_clock::now();
+    int status = std::system(command.c_str());
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 ? seconds : -1;
+}
+
+bool compareUnpacking(const std::string& programFolder) {
+    namespace fs = std::filesystem;
+    fs::path folder = fs::temp_directory_path() / "kestro-bench-archive";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "unpacked");
+    std::vector<kestro::test::ArchiveMember> members = presentation();
+    for (const auto& member : members) {
+        fs::create_directories((folder / "unpacked" / member.path).parent_path());
+        std::ofstream(folder / "unpacked" / member.path, std::ios::binary) << member.content;
+    }
+    std::ofstream(folder / "pres.lha", std::ios::binary) << kestro::test::lhaArchive(members);
+    std::ofstream(folder / "pres.adf", std::ios::binary) << kestro::test::ofsDiskImage("Pres", members);
+    std::string kestro = "cd " + folder.string() + " && " + programFolder + "/kestro -q -d ";
+    std::string unpacked = kestro + "out-folder --assign Pres=unpacked 'unpacked/Shows/#?.script' 2>/dev/null";
+    std::string archive = kestro + "out-lha pres.lha 2>/dev/null";
+    std::string image = kestro + "out-adf pres.adf 2>/dev/null";
+    double seconds[3] = {1e9, 1e9, 1e9};
+    for (int run = 0; run < 5; ++run) {
+        const std::string* commands[3] = {&unpacked, &archive, &image};
+        for (int i = 0; i < 3; ++i) {
+            double one = commandTime(*commands[i]);
+            if (one < 0) {
+                fs::remove_all(folder);
+                return false;
+            }
+            seconds[i] = std::min(seconds[i], one);
+        }
+    }
+    fs::remove_all(folder);
+    std::printf("\n10 scripts of 100 pages with 40 media files, converted by the kestro command:\n");
+    std::printf("  from a folder         %8.4f s\n", seconds[0]);
+    std::printf("  from an LhA archive   %8.4f s  (%.2fx)\n", seconds[1], seconds[1] / seconds[0]);
+    std::printf("  from an ADF image     %8.4f s  (%.2fx)\n", seconds[2], seconds[2] / seconds[0]);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -150,6 +222,10 @@ int main(int argc, char** argv) {
     kestro::unloadPlugin(loaded);
     if (!compared) {
         std::fprintf(stderr, "kestro_bench: the media script failed to convert\n");
+        return 1;
+    }
+    if (!compareUnpacking(folder)) {
+        std::fprintf(stderr, "kestro_bench: the presentation failed to convert\n");
         return 1;
     }
     return 0;

@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <filesystem>
 #include <vector>
 
@@ -107,6 +109,55 @@ void unpackFile(AdfRun& run, const ListedEntry& entry) {
                                          : LeftOutMember{false, entry.text, "the name leads outside the disk image"});
 }
 
+// The names that can be asked for as listed: safe, no comment that could
+// hide in them, no leading "-" unadf would take for an option.
+bool plainName(const ListedEntry& entry) {
+    return isSafeMemberName(entry.text) && entry.text.find(", ") == std::string::npos && entry.text[0] != '-';
+}
+
+// Asks unadf for all the plain files at once, in the order listed: it writes
+// them one after the other, so the listed sizes cut its output apart. False
+// when it reports anything or the sizes do not add up; then each file is
+// asked for on its own, to tell which one is damaged.
+bool extractTogether(AdfRun& run, const std::vector<ListedEntry>& files, std::vector<bool>& done) {
+    std::vector<std::string> arguments = {"unadf", "-p", run.image};
+    std::size_t total = 0;
+    std::vector<std::size_t> chosen;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!plainName(files[i])) continue;
+        arguments.push_back(files[i].text);
+        total += files[i].size;
+        chosen.push_back(i);
+    }
+    if (chosen.size() < 2) return false;
+    std::string joined = run.workFolder + "/files";
+    HelperLimits limits = run.limits;
+    limits.fileBytes = total + 1;
+    HelperRun copy = runHelper(arguments, run.workFolder, joined, limits);
+    struct stat info;
+    bool whole = copy.finished && copy.status == 0 && !warned(copy) && stat(joined.c_str(), &info) == 0 &&
+                 static_cast<std::size_t>(info.st_size) == total;
+    FILE* in = whole ? fopen(joined.c_str(), "rb") : nullptr;
+    for (std::size_t i = 0; in && i < chosen.size(); ++i) {
+        const ListedEntry& entry = files[chosen[i]];
+        std::string path = prepareMemberFile(run.folder, entry.text);
+        FILE* out = path.empty() ? nullptr : fopen(path.c_str(), "wb");
+        if (!out) run.result.leftOut.push_back({true, entry.text, "a file of that name is in the way"});
+        char buffer[65536];
+        for (std::size_t left = entry.size; left > 0;) {
+            std::size_t got = fread(buffer, 1, std::min(left, sizeof buffer), in);
+            if (got == 0) break;
+            if (out) fwrite(buffer, 1, got, out);
+            left -= got;
+        }
+        if (out) fclose(out);
+        done[chosen[i]] = true;
+    }
+    if (in) fclose(in);
+    unlink(joined.c_str());
+    return whole;
+}
+
 std::string absolutePath(const std::string& path) {
     std::error_code ignored;
     std::filesystem::path absolute = std::filesystem::absolute(path, ignored);
@@ -154,7 +205,11 @@ UnpackResult unpackAdfImage(const std::string& image, const std::string& folder,
             files.push_back(entry);
         }
     }
-    for (const ListedEntry& entry : files) unpackFile(run, entry);
+    std::vector<bool> done(files.size(), false);
+    extractTogether(run, files, done);
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (!done[i]) unpackFile(run, files[i]);
+    }
     result.readable = true;
     return result;
 }

@@ -11,10 +11,11 @@
 namespace kestro {
 
 // Unpacks every file of the ADF image into folder (which exists), with the
-// volume name of its root block. unadf lists the tree and hands over one
-// file at a time, so that a file is written only at a name this command has
-// checked: names that would lead out of folder are left out, and so is a
-// file unadf cannot read whole (left out as damaged). The image is
+// volume name of its root block. unadf lists the tree and hands the files
+// over through a pipe (all at once, or one at a time when that fails), so
+// that a file is written only at a name this command has checked: names that
+// would lead out of folder are left out, and so is a file unadf cannot read
+// whole (left out as damaged). The image is
 // unreadable when unadf cannot mount it or its folders are damaged.
 UnpackResult unpackAdfImage(const std::string& image, const std::string& folder, const HelperLimits& limits = {});
 

@@ -1,7 +1,9 @@
 #include "tests/support/amiga_archive_builder.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <map>
+#include <stdexcept>
 
 namespace kestro::test {
 
@@ -51,9 +53,17 @@ constexpr int kKind = 0x1FC;
 
 struct Disk {
     std::string bytes = std::string(kBlocks * kBlockSize, '\0');
-    uint32_t nextFree = kBitmapBlock + 1;
+    std::vector<uint32_t> allocated;          // in the order given out
+    uint32_t nextFree = kBitmapBlock + 1;     // from the root outward, then the start of the disk
     std::map<std::string, uint32_t> folders;  // path inside -> its header block ("" the root)
 };
+
+uint32_t allocate(Disk& disk) {
+    if (disk.nextFree == kBlocks) disk.nextFree = 2;
+    if (disk.nextFree == kRootBlock) throw std::length_error("the files do not fit on a floppy");
+    disk.allocated.push_back(disk.nextFree);
+    return disk.nextFree++;
+}
 
 char* blockAt(Disk& disk, uint32_t block) { return disk.bytes.data() + static_cast<std::size_t>(block) * kBlockSize; }
 
@@ -119,7 +129,7 @@ uint32_t folderBlock(Disk& disk, const std::string& path) {
     std::size_t slash = path.rfind('/');
     uint32_t parent = folderBlock(disk, slash == std::string::npos ? std::string() : path.substr(0, slash));
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    uint32_t block = disk.nextFree++;
+    uint32_t block = allocate(disk);
     char* header = blockAt(disk, block);
     put32(header, 0, kHeaderType);
     put32(header, 4, block);
@@ -135,58 +145,57 @@ void addFile(Disk& disk, const ArchiveMember& member) {
     std::size_t slash = member.path.rfind('/');
     uint32_t folder = folderBlock(disk, slash == std::string::npos ? std::string() : member.path.substr(0, slash));
     std::string name = slash == std::string::npos ? member.path : member.path.substr(slash + 1);
-    uint32_t header = disk.nextFree++;
-    std::size_t dataBlocks = (member.content.size() + kDataPerBlock - 1) / kDataPerBlock;
-    uint32_t firstData = disk.nextFree;
+    uint32_t header = allocate(disk);
+    std::size_t count = (member.content.size() + kDataPerBlock - 1) / kDataPerBlock;
+    std::vector<uint32_t> tables = {header};  // each lists up to 72 data blocks
+    std::vector<uint32_t> data;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i > 0 && i % kHashSize == 0) tables.push_back(allocate(disk));
+        data.push_back(allocate(disk));
+    }
     char* block = blockAt(disk, header);
     put32(block, 0, kHeaderType);
     put32(block, 4, header);
-    put32(block, 16, dataBlocks ? firstData : 0);
+    put32(block, 16, count ? data[0] : 0);
     put32(block, kByteSize, static_cast<uint32_t>(member.content.size()));
     putName(block, name);
-    put32(block, kKind, kFileKind);
     linkIntoFolder(disk, folder, header, name);
-
-    uint32_t table = header;  // the block whose table lists the next data blocks
-    int listed = 0;
-    for (std::size_t i = 0; i < dataBlocks; ++i) {
-        if (listed == kHashSize) {
-            uint32_t list = disk.nextFree++;
-            put32(blockAt(disk, table), 8, kHashSize);
-            put32(blockAt(disk, table), kExtension, list);
-            char* extension = blockAt(disk, list);
-            put32(extension, 0, kListType);
-            put32(extension, 4, list);
-            put32(extension, kParent, header);
-            put32(extension, kKind, kFileKind);
-            table = list;
-            listed = 0;
+    for (std::size_t t = 0; t < tables.size(); ++t) {
+        char* table = blockAt(disk, tables[t]);
+        if (t > 0) {
+            put32(table, 0, kListType);
+            put32(table, 4, tables[t]);
+            put32(table, kParent, header);
         }
-        uint32_t data = disk.nextFree++;
-        put32(blockAt(disk, table), kHashTable + 4 * (kHashSize - 1 - listed), data);
-        ++listed;
+        put32(table, kKind, kFileKind);
+        std::size_t first = t * kHashSize;
+        std::size_t listed = std::min<std::size_t>(kHashSize, count - std::min(count, first));
+        put32(table, 8, static_cast<uint32_t>(listed));
+        for (std::size_t i = 0; i < listed; ++i) {
+            put32(table, kHashTable + 4 * (kHashSize - 1 - static_cast<int>(i)), data[first + i]);
+        }
+        if (t + 1 < tables.size()) put32(table, kExtension, tables[t + 1]);
+    }
+    for (std::size_t i = 0; i < count; ++i) {
         std::size_t start = i * kDataPerBlock;
         std::size_t size = std::min<std::size_t>(kDataPerBlock, member.content.size() - start);
-        char* out = blockAt(disk, data);
+        char* out = blockAt(disk, data[i]);
         put32(out, 0, kDataType);
         put32(out, 4, header);
         put32(out, 8, static_cast<uint32_t>(i + 1));
         put32(out, 12, static_cast<uint32_t>(size));
-        // OFS data blocks follow each other in the order they were made,
-        // list blocks in between.
-        bool last = i + 1 == dataBlocks;
-        bool listNext = !last && listed == kHashSize;
-        put32(out, 16, last ? 0 : data + (listNext ? 2 : 1));
+        put32(out, 16, i + 1 < count ? data[i + 1] : 0);
         member.content.copy(out + 24, size, start);
     }
-    put32(blockAt(disk, table), 8, static_cast<uint32_t>(listed));
 }
 
 void writeBitmap(Disk& disk) {
     char* bitmap = blockAt(disk, kBitmapBlock);
+    std::vector<bool> used(kBlocks, false);
+    used[kRootBlock] = used[kBitmapBlock] = true;
+    for (uint32_t block : disk.allocated) used[block] = true;
     for (uint32_t block = 2; block < kBlocks; ++block) {
-        bool used = block == kRootBlock || block == kBitmapBlock || (block > kBitmapBlock && block < disk.nextFree);
-        if (used) continue;
+        if (used[block]) continue;
         uint32_t bit = block - 2;
         int offset = 4 + 4 * static_cast<int>(bit / 32);
         put32(bitmap, offset, get32(bitmap, offset) | 1u << (bit % 32));
@@ -196,7 +205,7 @@ void writeBitmap(Disk& disk) {
 
 // Every header block, sealed once all links are in.
 void sealHeaders(Disk& disk) {
-    for (uint32_t block = kBitmapBlock + 1; block < disk.nextFree; ++block) {
+    for (uint32_t block : disk.allocated) {
         char* header = blockAt(disk, block);
         uint32_t type = get32(header, 0);
         if (type == kHeaderType || type == kListType || type == kDataType) sealBlock(header, 20);
@@ -262,7 +271,7 @@ std::string ofsDiskImage(const std::string& volume, const std::vector<ArchiveMem
 }
 
 void patchFileHeader(std::string& image, const std::string& name, int offset, uint32_t value) {
-    for (std::size_t at = (kBitmapBlock + 1) * kBlockSize; at + kBlockSize <= image.size(); at += kBlockSize) {
+    for (std::size_t at = 2 * kBlockSize; at + kBlockSize <= image.size(); at += kBlockSize) {
         char* block = image.data() + at;
         bool header = get32(block, 0) == kHeaderType && get32(block, kKind) == kFileKind;
         if (!header || static_cast<unsigned char>(block[kNameLength]) != name.size() ||

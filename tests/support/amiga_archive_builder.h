@@ -25,7 +25,8 @@ std::string lhaArchive(const std::vector<ArchiveMember>& members);
 
 // An OFS floppy image (1760 blocks) named volume, with the folders the
 // members' paths need. Names are stored as given, unchecked, so a test can
-// make the names no real disk holds.
+// make the names no real disk holds. Throws std::length_error when the
+// members do not fit.
 std::string ofsDiskImage(const std::string& volume, const std::vector<ArchiveMember>& members);
 
 // Sets the longword at offset in the header block of the file stored as name
