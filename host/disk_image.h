@@ -12,7 +12,7 @@ namespace kestro {
 
 // Unpacks every file of the ADF image into folder (which exists), with the
 // volume name of its root block. unadf lists the tree and hands the files
-// over through a pipe (all at once, or one at a time when that fails), so
+// over (all in one run, or one at a time when that fails), so
 // that a file is written only at a name this command has checked: names that
 // would lead out of folder are left out, and so is a file unadf cannot read
 // whole (left out as damaged). The image is
