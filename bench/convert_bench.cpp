@@ -5,7 +5,10 @@
 // memory (resident set, from wait4). MB are 10^6 bytes. Then converts a
 // 5,000-page script whose every page names its own picture and sound, once
 // with the names as on disk and once in another case, which the host must
-// find through its folder listings at about the same speed.
+// find through its folder listings at about the same speed. Last, the
+// command converts a presentation of 10 scripts and their media straight
+// from an LhA archive and from an ADF image, against the same files already
+// unpacked into a folder.
 //
 //   kestro_bench [--runs N] [--kestro PATH] [--corpus DIR] [--pages N,N,...]
 //   kestro_bench --stage SCRIPT DIR   (stand-in media for one script into DIR;
@@ -30,6 +33,7 @@
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
 #include "host/plugin_loader.h"
+#include "tests/support/amiga_archive_builder.h"
 #include "tests/support/stand_in_media.h"
 
 namespace {
@@ -297,6 +301,67 @@ bool compareMediaNames(kestro::LoadedPlugin& loaded) {
     return true;
 }
 
+// A presentation of 10 scripts of 100 pages naming 20 pictures and 20
+// sounds on the volume Pres:, small enough for a floppy.
+std::vector<kestro::test::ArchiveMember> presentation() {
+    std::vector<kestro::test::ArchiveMember> members;
+    std::string picture = tinyPicture() + std::string(10000, '\0');
+    std::string sample(5000, '\x10');
+    for (int media = 1; media <= 20; ++media) {
+        members.push_back({"Pics/Page" + digits(media) + ".IFF", picture, {}});
+        members.push_back({"Sounds/Ding" + digits(media) + ".snd", sample, {}});
+    }
+    for (int number = 1; number <= 10; ++number) {
+        std::string script = "V3\n";
+        for (int page = 1; page <= 100; ++page) {
+            int media = page % 20 + 1;
+            script += "EVENT P" + std::to_string(page) + "\n  PICTURE pres:PICS/page" + digits(media) +
+                      ".iff\n  SOUND play pres:sounds/DING" + digits(media) + ".SND\n  WIPE fade speed 5\n" +
+                      "  TEXT 20 40 \"Page " + std::to_string(page) + "\"\n  PAUSE 2\nEND\n";
+        }
+        members.push_back({"Shows/show" + digits(number) + ".script", script, {}});
+    }
+    return members;
+}
+
+// The whole command, unpacking included, from a folder, an archive and an
+// image, turn by turn; medians.
+bool compareUnpacking(const Bench& bench) {
+    fs::path folder = fs::temp_directory_path() / "kestro-bench-archive";
+    fs::remove_all(folder);
+    fs::create_directories(folder / "unpacked");
+    std::vector<kestro::test::ArchiveMember> members = presentation();
+    for (const auto& member : members) {
+        fs::create_directories((folder / "unpacked" / member.path).parent_path());
+        std::ofstream(folder / "unpacked" / member.path, std::ios::binary) << member.content;
+    }
+    std::ofstream(folder / "pres.lha", std::ios::binary) << kestro::test::lhaArchive(members);
+    std::ofstream(folder / "pres.adf", std::ios::binary) << kestro::test::ofsDiskImage("Pres", members);
+    const std::vector<std::string> commands[3] = {
+        {bench.kestro, "-q", "-d", "out-folder", "--assign", "Pres=unpacked", "unpacked/Shows/#?.script"},
+        {bench.kestro, "-q", "-d", "out-lha", "pres.lha"},
+        {bench.kestro, "-q", "-d", "out-adf", "pres.adf"},
+    };
+    std::vector<double> seconds[3];
+    for (int run = 0; run < bench.runs; ++run) {
+        for (int i = 0; i < 3; ++i) {
+            Run one = runProgram(commands[i], folder.string());
+            if (!one.succeeded) {
+                fs::remove_all(folder);
+                return false;
+            }
+            seconds[i].push_back(one.seconds);
+        }
+    }
+    fs::remove_all(folder);
+    double fromFolder = median(seconds[0]);
+    std::printf("\n10 scripts of 100 pages with 40 media files, converted by the kestro command:\n");
+    std::printf("  from a folder         %8.4f s\n", fromFolder);
+    std::printf("  from an LhA archive   %8.4f s  (%.2fx)\n", median(seconds[1]), median(seconds[1]) / fromFolder);
+    std::printf("  from an ADF image     %8.4f s  (%.2fx)\n", median(seconds[2]), median(seconds[2]) / fromFolder);
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -358,6 +423,10 @@ int main(int argc, char** argv) {
     kestro::unloadPlugin(loaded);
     if (!compared) {
         std::fprintf(stderr, "kestro_bench: the media script failed to convert\n");
+        return 1;
+    }
+    if (!compareUnpacking(bench)) {
+        std::fprintf(stderr, "kestro_bench: the presentation failed to convert from its archive or image\n");
         return 1;
     }
     return succeeded ? 0 : 1;

@@ -4,10 +4,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "host/volume_mounts.h"
+
 namespace kestro {
 
 const char kCommandUsage[] =
     "Usage: kestro [OPTION]... SCRIPT...\n"
+    "  or:  kestro [OPTION]... -d DIR IMAGE...\n"
     "Converts Scala presentation scripts into Lumivesta scripts.\n"
     "\n"
     "Input:\n"
@@ -15,6 +18,12 @@ const char kCommandUsage[] =
     "                         current folder). A pattern the shell did not expand, such as\n"
     "                         Work:Shows/*.scala or Work:Shows/#?.script, is expanded here,\n"
     "                         after the assigns, without regard to case, in sorted order.\n"
+    "  IMAGE                  a disk image or archive (.adf, .dms, .lha, .lzh): every Scala\n"
+    "                         script inside is converted, with the image mounted under its\n"
+    "                         own volume name (a disk's name, an archive's file name without\n"
+    "                         its extension), into DIR/<its path inside>.lvs for -d DIR;\n"
+    "                         without -d the scripts inside are listed.\n"
+    "  IMAGE:PATH             the one script PATH inside the image or archive\n"
     "\n"
     "Output:\n"
     "  -o, --output=FILE      write the converted script into FILE (one script; - is\n"
@@ -38,7 +47,10 @@ const char kCommandUsage[] =
     "\n"
     "Volumes and module:\n"
     "  -a, --assign=NAME=DIR  let the Amiga volume name NAME: stand for the folder DIR\n"
-    "                         (also KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\"); DIR must exist\n"
+    "                         (also KESTRO_ASSIGNS=\"NAME=DIR;NAME=DIR\"); DIR must exist.\n"
+    "                         DIR may be a disk image or archive (.adf, .dms, .lha, .lzh):\n"
+    "                         it is unpacked into a private folder under TMPDIR, removed\n"
+    "                         at the end\n"
     "      --plugin=PATH      the kestro.lvp module to use (default: the installed one)\n"
     "\n"
     "Information:\n"
@@ -47,9 +59,11 @@ const char kCommandUsage[] =
     "\n"
     "Exit status:\n"
     "  0  every script converted\n"
-    "  1  a conversion failed or an output could not be written (the message says why)\n"
+    "  1  a conversion failed, an output could not be written, or a disk image or archive\n"
+    "     cannot be read or holds a damaged file (the message says why)\n"
     "  2  usage error: unknown option, missing value, an output that is one of the inputs,\n"
-    "     two inputs that would write the same output, an assign to a missing folder\n"
+    "     two inputs that would write the same output, an assign to a missing folder,\n"
+    "     scripts inside an image or archive without -d DIR\n"
     "  3  a file is not a Scala script (it does not start with V and a digit)\n"
     "  4  with -W error: everything converted, but there were warnings\n"
     "\n"
@@ -206,6 +220,8 @@ int collectAssigns(const CommandLine& line, const std::string& programFolder, As
     AssignList own;
     if (const char* entries = std::getenv("KESTRO_ASSIGNS")) addAssigns(own, entries);
     for (const std::string& assign : line.assigns) addAssigns(own, assign);
+    int status = mountAssignedVolumes(own);
+    if (status >= 0) return status;
     if (const Assign* missing = missingAssignFolder(own)) {
         return usageError(missing->name + ": is assigned to " + missing->folder + ", which is not a folder");
     }

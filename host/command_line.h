@@ -48,8 +48,10 @@ int parseCommandLine(int argc, char** argv, CommandLine& line);
 int usageError(const std::string& message);
 
 // The assigns the user gave (KESTRO_ASSIGNS, then --assign, later ones
-// overriding) on top of the defaults for the program's folder. An assign of
-// the user's to a folder that does not exist is a usage error: prints it and
+// overriding) on top of the defaults for the program's folder. An assign to
+// a disk image or archive stands for the folder it is unpacked into; one
+// that cannot be read is printed and returns kExitFailed. An assign of the
+// user's to a folder that does not exist is a usage error: prints it and
 // returns kExitUsage; otherwise -1.
 int collectAssigns(const CommandLine& line, const std::string& programFolder, AssignList& assigns);
 

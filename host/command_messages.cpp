@@ -5,6 +5,7 @@
 
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
+#include "host/volume_mounts.h"
 
 namespace kestro {
 
@@ -107,11 +108,13 @@ static const ResolvedName* missingLookup(const char* subject) {
 
 // A file the host could not find is named with the folder it looked in,
 // instead of the module's words for it ("cannot-read", "cannot-load-picture"
-// and the like, errors or, with --keep-going, warnings).
+// and the like, errors or, with --keep-going, warnings). A folder unpacked
+// from an image or archive is named as the place inside it.
 static void reportFromModule(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
     bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
     const ResolvedName* missing = aboutAFile ? missingLookup(subject) : nullptr;
-    reportScriptMessage(level, code, line, missing ? describeMissing(subject, *missing) : std::string(message ? message : ""));
+    std::string text = missing ? describeMissing(subject, *missing) : std::string(message ? message : "");
+    reportScriptMessage(level, code, line, withPlacesShown(text));
 }
 
 // A failure the module already told through its message channel is not shown

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -16,6 +17,7 @@
 #include "host/output_files.h"
 #include "host/plugin_loader.h"
 #include "host/preview_launch.h"
+#include "host/volume_mounts.h"
 
 namespace {
 
@@ -47,13 +49,24 @@ std::string keptFolderOf(const std::string& written) {
     return folder == "." ? std::string() : folder.string();
 }
 
+// The folder an input keeps under -d DIR: a script found inside an image or
+// archive keeps its folder inside; with --keep-folders, one inside an image
+// keeps the image's folder and name above that.
+std::string keptFolderFor(const CommandInput& input, bool keepFolders) {
+    if (input.container.empty()) return keepFolders ? keptFolderOf(input.shown) : std::string();
+    fs::path folder = keepFolders ? fs::path(keptFolderOf(input.container)) / fs::path(input.container).filename()
+                                  : fs::path();
+    if (keepFolders || input.foundInside) folder /= fs::path(input.inside).parent_path();
+    return folder.lexically_normal().string() == "." ? std::string() : folder.lexically_normal().string();
+}
+
 // Every output planned before anything is converted: two inputs that would
 // write the same file, or an output that is one of the inputs, are refused.
 int planOutputs(const CommandLine& line, const std::vector<CommandInput>& inputs, std::vector<std::string>& outputs) {
     std::vector<FileIdentity> identities;
     for (const CommandInput& input : inputs) identities.push_back(identityOf(input.path));
     for (std::size_t i = 0; i < inputs.size(); ++i) {
-        std::string kept = line.keepFolders ? keptFolderOf(inputs[i].shown) : std::string();
+        std::string kept = keptFolderFor(inputs[i], line.keepFolders);
         outputs.push_back(writesToStandardOutput(line) ? std::string()
                                                        : outputPathFor(line.outputFile, line.outputFolder, kept,
                                                                        inputs[i].outputName));
@@ -88,7 +101,20 @@ bool writeResult(const std::string& path, const char* text, std::size_t length) 
     return problem.empty();
 }
 
-void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::string& output, Tally& tally) {
+// A script inside an image or archive converts with that volume mounted
+// under its own name.
+char* convertText(LoadedPlugin& plugin, const CommandInput& input, const AssignList& assigns) {
+    if (input.volume.name.empty()) return plugin.getScript(input.path.c_str());
+    AssignList mounted = assigns;
+    setAssign(mounted, input.volume.name, input.volume.folder);
+    setHostAssigns(mounted);
+    char* text = plugin.getScript(input.path.c_str());
+    setHostAssigns(assigns);
+    return text;
+}
+
+void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::string& output, const AssignList& assigns,
+                Tally& tally) {
     beginScriptMessages(input.shown);
     if (!input.error.empty()) {
         reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-read-input", 0, input.error);
@@ -96,7 +122,7 @@ void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::stri
         return;
     }
     beginHostScript(input.path, input.folder);
-    char* text = plugin.getScript(input.path.c_str());
+    char* text = convertText(plugin, input, assigns);
     if (!text) {
         if (scriptMessageCounts().requesters == 0) {
             reportScriptMessage(KESTRO_REPORT_ERROR, "not-a-scala-script", 0, "not a Scala script");
@@ -111,6 +137,18 @@ void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::stri
     plugin.freeScript(text);
     written ? ++tally.converted : ++tally.failed;
     endScriptMessages();
+}
+
+// The previewer reads folders: images and archives go to it as the folders
+// they are unpacked into, and a script found inside one brings its volume.
+std::vector<std::string> previewAssigns(const CommandLine& line, const CommandInput& input) {
+    if (!volumesMounted()) return line.assigns;
+    std::vector<std::string> entries;
+    if (const char* environment = std::getenv("KESTRO_ASSIGNS")) entries.emplace_back(environment);
+    entries.insert(entries.end(), line.assigns.begin(), line.assigns.end());
+    std::vector<std::string> unpacked = withImagesUnpacked(entries);
+    if (!input.volume.name.empty()) unpacked.push_back(input.volume.name + "=" + input.volume.folder);
+    return unpacked;
 }
 
 void printVersions(const LoadedPlugin& plugin) {
@@ -151,6 +189,11 @@ int main(int argc, char** argv) {
     }
 
     std::vector<CommandInput> inputs = prepareInputs(line.scripts, assigns);
+    status = checkContainerInputs(inputs, !line.outputFolder.empty());
+    if (status >= 0) {
+        unloadPlugin(plugin);
+        return status;
+    }
     if (inputs.size() > 1 && writesToStandardOutput(line)) {
         unloadPlugin(plugin);
         return usageError("several scripts need -d DIR");
@@ -167,8 +210,9 @@ int main(int argc, char** argv) {
         return usageError(error);
     }
     setHostFlags(line.keepGoing ? KESTRO_HOST_KEEP_GOING : 0);
+    int damagedMembers = reportLeftOutMembers();
     Tally tally;
-    for (std::size_t i = 0; i < inputs.size(); ++i) convertOne(plugin, inputs[i], outputs[i], tally);
+    for (std::size_t i = 0; i < inputs.size(); ++i) convertOne(plugin, inputs[i], outputs[i], assigns, tally);
     unloadPlugin(plugin);
     finishMessages();
 
@@ -179,10 +223,11 @@ int main(int argc, char** argv) {
         if (warnings > 0) fprintf(stderr, ", %d warning%s", warnings, warnings == 1 ? "" : "s");
         fputc('\n', stderr);
     }
-    if (tally.failed) return kExitFailed;
+    if (tally.failed || damagedMembers) return kExitFailed;
     if (tally.notScala) return kExitNotScala;
     if (!line.previewFolder.empty()) {
-        int previewed = launchPreview(programFolder, line.assigns, outputs.front(), line.previewFolder);
+        int previewed = launchPreview(programFolder, previewAssigns(line, inputs.front()), outputs.front(),
+                                      line.previewFolder);
         if (previewed != kExitConverted) return previewed;
     }
     if (line.warningsFatal && warnings > 0) return kExitWarnings;

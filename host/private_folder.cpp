@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -22,10 +23,18 @@ void removePrivateFolders() {
     privateFolders().clear();
 }
 
+static volatile sig_atomic_t gHelper = 0;
+
+void setHelperProcess(int pid) { gHelper = pid; }
+
 // The command is single-threaded and ends right after; removing the folders
 // here is the last thing it does, so the usual limits of a signal handler
 // matter less than leaving unpacked files behind.
 static void removeAndDie(int signal) {
+    if (pid_t helper = gHelper) {
+        kill(helper, SIGKILL);
+        waitpid(helper, nullptr, 0);
+    }
     removePrivateFolders();
     ::signal(signal, SIG_DFL);
     ::raise(signal);

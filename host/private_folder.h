@@ -16,6 +16,10 @@ std::string makePrivateFolder(const std::string& purpose);
 // Removes every private folder made so far (also run at exit).
 void removePrivateFolders();
 
+// The tool now writing into a private folder (0: none), ended first when a
+// signal ends the command, so that it cannot refill a folder being removed.
+void setHelperProcess(int pid);
+
 }  // namespace kestro
 
 #endif

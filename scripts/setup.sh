@@ -6,7 +6,8 @@ cd "$(dirname "$0")/.."
 
 packages=(g++ cmake make pkg-config git libgtest-dev libgmock-dev libbenchmark-dev
           libstb-dev qt6-base-dev fonts-dejavu-core clang libclang-rt-14-dev
-          dpkg-dev help2man man-db lintian)
+          dpkg-dev help2man man-db lintian
+          liblhasa-dev lhasa unadf xdms)
 missing=()
 for package in "${packages[@]}"; do
     dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")

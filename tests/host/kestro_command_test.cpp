@@ -1,11 +1,19 @@
 // The kestro command end to end: the real module loaded by the real host.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/support/amiga_archive_builder.h"
 #include "tests/support/iff_builder.h"
 #include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
@@ -20,9 +28,10 @@ struct CommandRun {
 };
 
 // Runs the command inside folder; its standard output goes to stdoutTo when
-// given, else into folder/stdout.
-CommandRun runKestro(const std::string& arguments, const std::string& folder, const std::string& stdoutTo = "") {
-    std::string command = "cd " + folder + " && " + std::string(KESTRO_BINARY_DIR) + "/bin/kestro " + arguments +
+// given, else into folder/stdout. environment: "NAME=value " settings.
+CommandRun runKestro(const std::string& arguments, const std::string& folder, const std::string& stdoutTo = "",
+                     const std::string& environment = "") {
+    std::string command = "cd " + folder + " && " + environment + std::string(KESTRO_BINARY_DIR) + "/bin/kestro " + arguments +
                           " >" + (stdoutTo.empty() ? folder + "/stdout" : stdoutTo) + " 2>" + folder + "/stderr";
     int raw = std::system(command.c_str());
     return {WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(folder + "/stdout"), readFile(folder + "/stderr")};
@@ -238,6 +247,183 @@ TEST_F(KestroCommandTest, OutputsNeverReplaceInputsOrSpecialFiles) {
     EXPECT_EQ(full.err, "kestro: show.scala: error: cannot write /dev/full: No space left on device\n");
     CommandRun toFull = runKestro("show.scala", folder, "/dev/full");
     EXPECT_EQ(toFull.err, "kestro: show.scala: error: standard output: No space left on device\n");
+}
+
+// ----------------------------------------------------------------------------
+// Disk images and archives
+
+// A presentation as it comes on a disk: its scripts name the media in
+// another case than the disk holds them, through the disk's volume name and
+// relative to their own folder.
+std::vector<ArchiveMember> presentation(const std::string& volume) {
+    return {
+        {"Shows/Intro.script", "V3\nEVENT A\nPICTURE " + volume + ":pics/LOGO.iff\nSOUND play SOUNDS/ding.8svx\nEND\n"},
+        {"Shows/Sounds/Ding.8SVX", soundSample()},
+        {"Pics/Logo.IFF", ilbmPicture(320, 200)},
+        {"Start", "V3\nEVENT B\nPICTURE pics/logo.IFF\nEND\n"},
+    };
+}
+
+class ContainerCommandTest : public KestroCommandTest {
+protected:
+    void SetUp() override {
+        KestroCommandTest::SetUp();
+        temporary = folder + "/tmp";
+        std::filesystem::create_directory(temporary);
+        for (const ArchiveMember& member : presentation("Demo")) writeFile(folder + "/plain/" + member.path, member.content);
+        writeFile(folder + "/show.adf", ofsDiskImage("Demo", presentation("Demo")));
+        writeFile(folder + "/demo.lha", lhaArchive(presentation("Demo")));
+    }
+    // Runs the command with its own temporary folder, which must be left empty.
+    CommandRun run(const std::string& arguments, const std::string& environment = "") {
+        CommandRun result = runKestro(arguments, folder, "", "TMPDIR=" + temporary + " " + environment + " ");
+        EXPECT_TRUE(std::filesystem::is_empty(temporary)) << arguments;
+        return result;
+    }
+    std::string temporary;
+};
+
+TEST_F(ContainerCommandTest, AnAssignMayNameAnImageOrAnArchive) {
+    writeFile(folder + "/show.scala", "V3\nEVENT A\nPICTURE Work:pics/logo.iff\nSOUND play work:Shows/sounds/DING.8svx\nEND\n");
+    CommandRun reference = run("--assign Work=plain show.scala");
+    ASSERT_EQ(reference.status, 0) << reference.err;
+    std::filesystem::copy_file(folder + "/demo.lha", folder + "/demo.LZH");
+    struct Case {
+        std::string arguments;
+        std::string environment;
+    } cases[] = {
+        {"--assign Work=show.adf show.scala", ""},
+        {"--assign=Work=demo.lha show.scala", ""},
+        {"show.scala", "KESTRO_ASSIGNS='Pics=plain;Work=demo.LZH'"},
+    };
+    for (const Case& c : cases) {
+        CommandRun converted = run(c.arguments, c.environment);
+        EXPECT_EQ(converted.status, 0) << c.arguments;
+        EXPECT_EQ(converted.err, "") << c.arguments;
+        EXPECT_TRUE(converted.out == reference.out) << c.arguments;  // the whole script
+    }
+}
+
+TEST_F(ContainerCommandTest, AnImageOrArchiveAsTheInputConvertsEveryScriptInside) {
+    std::string intro = programBody(run("--assign Demo=plain plain/Shows/Intro.script").out);
+    std::string start = programBody(run("--assign Demo=plain plain/Start").out);
+    ASSERT_NE(intro, "");
+    for (const std::string container : {"show.adf", "demo.lha"}) {
+        std::string out = folder + "/out-" + container;
+        CommandRun converted = run("-d " + out + " " + container);
+        EXPECT_EQ(converted.status, 0) << container;
+        EXPECT_EQ(converted.err, "kestro: 2 converted, 0 failed, 0 not a Scala script\n") << container;
+        EXPECT_EQ(programBody(readFile(out + "/Shows/Intro.script.lvs")), intro) << container;
+        EXPECT_EQ(programBody(readFile(out + "/Start.lvs")), start) << container;
+    }
+    CommandRun one = run("show.adf:shows/INTRO.script");
+    EXPECT_EQ(one.status, 0);
+    EXPECT_EQ(programBody(one.out), intro);
+    CommandRun kept = run("--keep-folders -d out demo.lha:Start");
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_TRUE(fileExists(folder + "/out/demo.lha/Start.lvs"));
+}
+
+TEST_F(ContainerCommandTest, WithoutAnOutputFolderTheScriptsInsideAreListed) {
+    CommandRun listed = run("show.adf");
+    EXPECT_EQ(listed.status, 2);
+    EXPECT_EQ(listed.out, "show.adf:Shows/Intro.script\nshow.adf:Start\n");
+    EXPECT_EQ(listed.err, "kestro: show.adf holds 2 Scala scripts, listed above: use -d DIR to convert them, or "
+                          "name one as listed (see kestro --help)\n");
+    CommandRun missing = run("show.adf:Shows/Outro.script");
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_EQ(missing.err, "kestro: show.adf:Shows/Outro.script: error: cannot find Shows/Outro.script in show.adf\n");
+}
+
+// Damaged input: an image or archive that cannot be read stops the command
+// before anything is written; a damaged file inside is reported and the
+// rest converts.
+TEST_F(ContainerCommandTest, DamagedImagesAndArchivesAreReportedAndNothingIsLeftBehind) {
+    std::string archive = lhaArchive(presentation("Demo"));
+    std::string image = ofsDiskImage("Demo", presentation("Demo"));
+    writeFile(folder + "/cut1.lha", archive.substr(0, 30));
+    writeFile(folder + "/cut2.lha", archive.substr(0, archive.size() / 2));
+    writeFile(folder + "/cut3.lha", archive.substr(0, archive.size() - 20));
+    writeFile(folder + "/cut.adf", image.substr(0, 500000));
+    writeFile(folder + "/bad.dms", "DMS!" + std::string(100, '\x01'));
+    std::string past = image;
+    patchFileHeader(past, "Ding.8SVX", 16, 1900);
+    patchFileHeader(past, "Ding.8SVX", 24 + 71 * 4, 1900);
+    writeFile(folder + "/past.adf", past);
+    std::vector<ArchiveMember> climbing = presentation("Demo");
+    climbing.push_back({"../Pics/Logo.IFF", "not a picture"});
+    writeFile(folder + "/climb/Demo.lha", lhaArchive(climbing));
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string err;
+        std::vector<std::string> written;
+    } cases[] = {
+        {"-d out cut1.lha", 1, "kestro: cut1.lha: not a readable LhA archive\n", {}},
+        {"-d out cut2.lha", 1, "kestro: cut2.lha: not a readable LhA archive (it ends inside Shows/Sounds/Ding.8SVX)\n", {}},
+        {"--assign Work=cut3.lha show.scala", 1, "kestro: cut3.lha: not a readable LhA archive (it ends inside Start)\n", {}},
+        {"-d out cut.adf", 1, "kestro: cut.adf: not a readable Amiga disk image\n", {}},
+        {"-d out bad.dms", 1, "kestro: bad.dms: not a readable DMS disk image\n", {}},
+        {"-d out past.adf", 1,
+         "kestro: past.adf: error: Shows/Sounds/Ding.8SVX: unadf cannot read it whole; left out\n"
+         "kestro: past.adf:Shows/Intro.script:4: error: cannot find SOUNDS/ding.8svx (looked in past.adf:Shows/Sounds and " +
+             folder + ")\n"
+             "kestro: 1 converted, 1 failed, 0 not a Scala script\n",
+         {"Start.lvs"}},
+        {"-d out climb/Demo.lha", 0,
+         "kestro: climb/Demo.lha: warning: ../Pics/Logo.IFF: the name leads outside the archive; left out\n"
+         "kestro: climb/Demo.lha: 1 warning\n"
+         "kestro: 2 converted, 0 failed, 0 not a Scala script, 1 warning\n",
+         {"Shows/Intro.script.lvs", "Start.lvs"}},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(folder + "/out");
+        CommandRun result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status) << c.arguments;
+        EXPECT_EQ(result.err, c.err) << c.arguments;
+        std::vector<std::string> written;
+        std::error_code none;
+        for (auto it = std::filesystem::recursive_directory_iterator(folder + "/out", none);
+             it != std::filesystem::recursive_directory_iterator(); ++it) {
+            if (it->is_regular_file()) written.push_back(std::filesystem::relative(it->path(), folder + "/out").string());
+        }
+        std::sort(written.begin(), written.end());
+        EXPECT_EQ(written, c.written) << c.arguments;
+    }
+}
+
+// Ctrl+C while an archive is being read (from a pipe that stalls halfway)
+// removes what was unpacked so far.
+TEST_F(ContainerCommandTest, CtrlCWhileUnpackingLeavesNothingBehind) {
+    ASSERT_EQ(mkfifo((folder + "/slow.lha").c_str(), 0600), 0);
+    pid_t command = fork();
+    if (command == 0) {
+        std::string tmp = "TMPDIR=" + temporary;
+        putenv(tmp.data());
+        (void)!chdir(folder.c_str());
+        std::string kestro = std::string(KESTRO_BINARY_DIR) + "/bin/kestro";
+        execl(kestro.c_str(), "kestro", "-d", "out", "slow.lha", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int pipe = open((folder + "/slow.lha").c_str(), O_WRONLY);
+    std::string archive = lhaArchive(presentation("Demo"));
+    ASSERT_EQ(write(pipe, archive.data(), archive.size() / 2), static_cast<ssize_t>(archive.size() / 2));
+    // Once the first member is out, the command waits for the rest.
+    bool unpacking = false;
+    for (int wait = 0; wait < 500 && !unpacking; ++wait) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(temporary)) {
+            unpacking = unpacking || entry.path().filename() == "Intro.script";
+        }
+        if (!unpacking) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(unpacking);
+    kill(command, SIGINT);
+    int status = 0;
+    waitpid(command, &status, 0);
+    close(pipe);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
+    EXPECT_FALSE(fileExists(folder + "/out"));
 }
 
 }  // namespace
