@@ -50,7 +50,7 @@ done
 completed=$(mkdir -p "$root/vol/Shows" && touch "$root/vol/Shows/intro.script" &&
     KESTRO_ASSIGNS="Work=$root/vol" bash -c 'source "$1"; COMP_WORDS=(kestro wor); COMP_CWORD=1; _kestro
         printf "%s " "${COMPREPLY[@]}"; COMP_WORDS=(kestro Work:Shows/); _kestro; printf "%s " "${COMPREPLY[@]}"
-        COMP_WORDS=(kestro --ke); _kestro; printf "%s" "${COMPREPLY[@]}"' _ \
+        COMP_WORDS=(kestro --keep-f); _kestro; printf "%s" "${COMPREPLY[@]}"' _ \
     "$root/usr/share/bash-completion/completions/kestro")
 [ "$completed" = "Work: Work:Shows/intro.script --keep-folders" ] || fail "completion gave: $completed"
 
