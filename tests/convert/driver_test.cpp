@@ -144,18 +144,12 @@ TEST_F(DriverFailureTest, EveryFailureLeavesNothingBehind) {
     const std::string script = "V3\nEVENT A\nGOTO B\nEND\nEVENT B\nEND\n";
     ConversionResult reference = convertText(script);
     ASSERT_TRUE(reference.converted);
-    int FailurePlan::*kinds[] = {&FailurePlan::allocation, &FailurePlan::open, &FailurePlan::read,
-                                 &FailurePlan::write};
     int tried = 0;
-    for (int FailurePlan::*kind : kinds) {
+    for (HostCall kind : {HostCall::Allocate, HostCall::Open, HostCall::Read, HostCall::Write}) {
         for (int n = 1; n < 200; ++n) {
             testHost().reset();
-            testHost().plan.*kind = n;
+            testHost().failNth(kind, n);
             ConversionResult result = convertText(script);
-            int reached = kind == &FailurePlan::allocation ? testHost().allocations
-                          : kind == &FailurePlan::open    ? testHost().opens
-                          : kind == &FailurePlan::read    ? testHost().reads
-                                                          : testHost().writes;
             if (result.converted) {
                 EXPECT_EQ(result.text, reference.text) << n;
             } else {
@@ -170,7 +164,7 @@ TEST_F(DriverFailureTest, EveryFailureLeavesNothingBehind) {
             EXPECT_TRUE(testHost().openFiles.empty()) << n;
             for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;
             ++tried;
-            if (reached < n) break;
+            if (!testHost().injected.happened) break;
         }
     }
     EXPECT_GT(tried, 10);

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(SavedCopyTest, AFailedSaveKeepsTheEarlierCopyAndLeavesNothingBeside) {
     std::string target = writeFile(folder + "/copy.lvs", "the earlier copy\n");
-    testHost().plan.write = 1;
+    testHost().failNth(HostCall::Write, 1);
     ConversionResult failed = convertSaving(target);
     EXPECT_TRUE(failed.converted);
     EXPECT_EQ(failed.requesters, std::vector<std::string>{requesterFor(target)});

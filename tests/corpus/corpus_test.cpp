@@ -184,19 +184,12 @@ TEST_P(CorpusTest, SurvivesInjectedFailures) {
     DiskMedia media(GetParam(), factsOf(script));
     ConversionResult reference = convertFile(GetParam());
     ASSERT_TRUE(reference.converted);
-    struct Kind {
-        int FailurePlan::*planned;
-        int TestHost::*counted;
-    } kinds[] = {{&FailurePlan::allocation, &TestHost::allocations},
-                 {&FailurePlan::open, &TestHost::opens},
-                 {&FailurePlan::read, &TestHost::reads},
-                 {&FailurePlan::write, &TestHost::writes}};
-    for (const Kind& kind : kinds) {
+    for (HostCall kind : {HostCall::Allocate, HostCall::Open, HostCall::Read, HostCall::Write}) {
         for (int n = 1;; n = n < 32 ? n + 1 : n * 2) {
             // The current font outlives a conversion: start each run alike.
             testHost().reset();
             resetModuleOptions();
-            testHost().plan.*kind.planned = n;
+            testHost().failNth(kind, n);
             ConversionResult result = convertFile(GetParam());
             if (result.converted) {
                 ASSERT_EQ(result.text, reference.text) << "failure " << n;
@@ -207,7 +200,7 @@ TEST_P(CorpusTest, SurvivesInjectedFailures) {
             ASSERT_TRUE(testHost().openFiles.empty()) << "failure " << n;
             ASSERT_EQ(pageNames().count, 0);
             ASSERT_EQ(fontPaths().first, nullptr);
-            if (testHost().*kind.counted < n) break;
+            if (!testHost().injected.happened) break;
         }
     }
     for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;
