@@ -27,6 +27,11 @@ extern "C" void FreeScript(char* text);
 
 namespace kestro::test {
 
+void PrintTo(const HostReport& report, std::ostream* out) {
+    *out << "{" << report.level << ", " << report.code << ", " << report.line << ", " << report.subject << ", "
+         << report.message << "}";
+}
+
 TestHost& testHost() {
     static TestHost host;
     return host;

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -52,7 +53,9 @@ struct HostReport {
     int32_t line;
     std::string subject;
     std::string message;
+    bool operator==(const HostReport&) const = default;
 };
+void PrintTo(const HostReport& report, std::ostream* out);
 
 struct TestHost {
     FailurePlan plan;
