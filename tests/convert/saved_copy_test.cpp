@@ -95,5 +95,15 @@ TEST_F(SavedCopyTest, WhatTheConversionReadsIsNeverReplaced) {
     }
 }
 
+TEST_F(SavedCopyTest, KestroIniIsNotReplacedWhenItsPathCannotBeBuiltAgain) {
+    // The first path is built to read the file, the second to compare.
+    std::string ini = folder + "/kestro.ini";
+    testHost().failNth(HostCall::AppendPath, 2);
+    ConversionResult result = convertSaving(ini);
+    EXPECT_TRUE(result.converted);
+    EXPECT_EQ(result.requesters, std::vector<std::string>{requesterFor(ini)});
+    EXPECT_EQ(readFile(ini), "Save script=\"" + ini + "\"\n");
+}
+
 }  // namespace
 }  // namespace kestro::test

@@ -73,6 +73,21 @@ TEST(ScriptOutputTest, GrowsAndRemembersAFailedGrowth) {
     EXPECT_EQ(h.out.text, nullptr);
 }
 
+TEST(ScriptOutputTest, ALineTheHostCannotFormatFailsTheOutput) {
+    // Measuring fails, or writing after it.
+    for (int n : {1, 2}) {
+        testHost().reset();
+        TranslatorHarness h("");
+        emit(h.state, "a\n");
+        testHost().failNth(HostCall::Format, n);
+        emit(h.state, "%5d\n", 3);
+        EXPECT_TRUE(h.out.failed) << n;
+        std::size_t length = 0;
+        EXPECT_EQ(takeOutputText(h.out, &length), nullptr) << n;
+    }
+    testHost().reset();
+}
+
 TEST(ScriptOutputTest, TheTextIsHandedOverTerminated) {
     TranslatorHarness h("");
     emit(h.state, "Label(%s)\n", "STARTSCRIPT");
