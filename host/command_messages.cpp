@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
@@ -130,7 +131,13 @@ static const ResolvedName* missingLookup(const char* subject) {
 // from an image or archive is named as the place inside it.
 static void reportFromModule(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
     if (placedInSubject(code) && subject && *subject) {
-        reportMessageAt(subject, level, code, line, message ? message : "");
+        // kestro.ini is read again for every script of a run: each of its
+        // messages is told once.
+        static std::set<std::string> told;
+        std::string text = message ? message : "";
+        if (told.insert(std::string(subject) + ":" + std::to_string(line) + ":" + text).second) {
+            reportMessageAt(subject, level, code, line, text);
+        }
         return;
     }
     bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
