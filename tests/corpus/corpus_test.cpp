@@ -176,15 +176,16 @@ TEST_P(CorpusTest, ConvertsIntoASoundScript) {
 }
 
 TEST_P(CorpusTest, SurvivesInjectedFailures) {
-    // The first 32 allocations, opens, reads and writes fail in turn, later
-    // ones at doubling distances: each run gives the exact text or one
+    // The first 32 calls of every kind (allocations, opens, reads, seeks ...)
+    // fail in turn, later ones at doubling distances: each run gives the exact text or one
     // requester, and leaves nothing allocated, open or on disk.
     std::string script = readFile(GetParam());
     if (!isScalaScript(script)) return;
     DiskMedia media(GetParam(), factsOf(script));
     ConversionResult reference = convertFile(GetParam());
     ASSERT_TRUE(reference.converted);
-    for (HostCall kind : {HostCall::Allocate, HostCall::Open, HostCall::Read, HostCall::Write}) {
+    for (int kindNumber = 0; kindNumber < kHostCallCount; ++kindNumber) {
+        HostCall kind = static_cast<HostCall>(kindNumber);
         for (int n = 1;; n = n < 32 ? n + 1 : n * 2) {
             // The current font outlives a conversion: start each run alike.
             testHost().reset();
