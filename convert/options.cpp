@@ -34,28 +34,28 @@ struct NumericKey {
     int32_t highest;
 };
 
-constexpr int32_t kFlag = 1;
+constexpr int32_t kHighestFlag = 1;
 constexpr int32_t kHighestSpeed = 2;
 constexpr int32_t kHighestEffect = 141;
 
 static const NumericKey kNumericKeys[] = {
-    {"Loop script", &ConverterOptions::loopScript, kFlag},
-    {"Emulate pause end", &ConverterOptions::emulatePauseEnd, kFlag},
-    {"Emulate pause page", &ConverterOptions::emulatePausePage, kFlag},
-    {"Play anims", &ConverterOptions::playAnims, kFlag},
-    {"Play anims from disk", &ConverterOptions::playAnimsFromDisk, kFlag},
-    {"Try relative path", &ConverterOptions::tryRelativePath, kFlag},
+    {"Loop script", &ConverterOptions::loopScript, kHighestFlag},
+    {"Emulate pause end", &ConverterOptions::emulatePauseEnd, kHighestFlag},
+    {"Emulate pause page", &ConverterOptions::emulatePausePage, kHighestFlag},
+    {"Play anims", &ConverterOptions::playAnims, kHighestFlag},
+    {"Play anims from disk", &ConverterOptions::playAnimsFromDisk, kHighestFlag},
+    {"Try relative path", &ConverterOptions::tryRelativePath, kHighestFlag},
     {"BGPic FX speed", &ConverterOptions::backgroundFxSpeed, kHighestSpeed},
     {"Object FX speed", &ConverterOptions::objectFxSpeed, kHighestSpeed},
-    {"Show busy pointer", &ConverterOptions::showBusyPointer, kFlag},
-    {"Enable escape quit", &ConverterOptions::enableEscapeQuit, kFlag},
-    {"Hide pointer", &ConverterOptions::hidePointer, kFlag},
+    {"Show busy pointer", &ConverterOptions::showBusyPointer, kHighestFlag},
+    {"Enable escape quit", &ConverterOptions::enableEscapeQuit, kHighestFlag},
+    {"Hide pointer", &ConverterOptions::hidePointer, kHighestFlag},
     {"Default BGPic FX", &ConverterOptions::defaultBackgroundFx, kHighestEffect},
     {"Default object FX", &ConverterOptions::defaultObjectFx, kHighestEffect},
-    {"Replace intelli fonts", &ConverterOptions::replaceIntelliFonts, kFlag},
-    {"Emulate antialias", &ConverterOptions::emulateAntialias, kFlag},
-    {"Accurate pause", &ConverterOptions::accuratePause, kFlag},
-    {"Never fail on fonts", &ConverterOptions::neverFailOnFonts, kFlag},
+    {"Replace intelli fonts", &ConverterOptions::replaceIntelliFonts, kHighestFlag},
+    {"Emulate antialias", &ConverterOptions::emulateAntialias, kHighestFlag},
+    {"Accurate pause", &ConverterOptions::accuratePause, kHighestFlag},
+    {"Never fail on fonts", &ConverterOptions::neverFailOnFonts, kHighestFlag},
 };
 
 int32_t highestOptionValue(const char* key) {
@@ -212,7 +212,7 @@ static void reportIgnoredLine(const char* path, int32_t lineNumber, const char* 
         case IniLineKind::BadValue:
             code = "bad-ini-value";
             copyWordUntil(word, sizeof word, skipIniBlanks(std::strchr(line, '=') + 1), " \t\r");
-            if (outcome.highest == kFlag) {
+            if (outcome.highest == kHighestFlag) {
                 hostFormat(message, sizeof message,
                            "bad value \"%s\" for \"%s\" (0 or 1, on or off, true or false; line ignored)", word,
                            outcome.key);
