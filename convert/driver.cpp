@@ -127,7 +127,8 @@ char* convertScript(const char* fileName) {
 
     if (!startOutput(*state.output)) return fail(state, kOutOfMemory);
 
-    readOptions(*state.options, fontPaths());
+    uint32_t read = readOptions(*state.options, fontPaths());
+    if (read != kOk) return fail(state, read);
     emitScriptHeader(state, fontPaths());
     int code = runMainLoop(state);
     if (code != kOk) return fail(state, static_cast<uint32_t>(code));

@@ -58,13 +58,29 @@ const char* modulePath();
 // The path of kestro.ini beside the module; false when it does not fit.
 bool optionsFilePath(char* into, int size);
 
-// Reads kestro.ini beside the module. A missing file changes nothing;
-// a font path node that cannot be allocated is dropped.
-void readOptions(ConverterOptions& options, FontPathList& paths);
+// Reads kestro.ini beside the module. A missing file changes nothing. Lines
+// no key accepts are ignored and, like a read error (which ends the reading
+// before the line it cut), told to the host's message channel with the ini
+// file as the place. Returns kOutOfMemory when a font path node cannot be
+// allocated, else kOk.
+uint32_t readOptions(ConverterOptions& options, FontPathList& paths);
+
+// What one ini line did.
+enum class IniLineKind { Applied, Blank, UnknownKey, BadValue, FontPathOutOfOrder, OutOfMemory };
+struct IniLineOutcome {
+    IniLineKind kind;
+    const char* key;  // the numeric key or "Save script" (Applied, BadValue); else null
+    int32_t highest;  // the key's highest value (Applied, BadValue)
+};
 
 // Parses one ini text line into the options (used by readOptions and tests).
-// fontPathNumber is the number the next font search path key must carry.
-void applyOptionLine(const char* line, ConverterOptions& options, FontPathList& paths, int* fontPathNumber);
+// fontPathNumber is the number the next font search path key must carry. A
+// numeric value above the key's highest value is rejected like a bad word.
+IniLineOutcome applyOptionLine(const char* line, ConverterOptions& options, FontPathList& paths,
+                               int* fontPathNumber);
+
+// The highest value a numeric key takes (1 for a flag), -1 for another key.
+int32_t highestOptionValue(const char* key);
 
 // Frees every node and leaves the list empty.
 void clearFontPaths(FontPathList& paths);

@@ -47,13 +47,14 @@ static bool writeCopy(const char* path, const char* text, std::size_t length) {
 
 static bool sameFileOrName(const char* a, const char* b) { return std::strcmp(a, b) == 0 || hostSameFile(a, b); }
 
-// The copy must not replace what the conversion reads.
+// The copy must not replace what the conversion reads; when the place of
+// kestro.ini cannot be told, the copy might be it.
 static bool refused(const ConversionState& state) {
     const ConverterOptions& options = *state.options;
     if (options.saveScriptTooLong) return true;
     char ini[kFileNameSize];
-    return sameFileOrName(options.saveScript, state.scriptPath) ||
-           (optionsFilePath(ini, kFileNameSize) && sameFileOrName(options.saveScript, ini));
+    return sameFileOrName(options.saveScript, state.scriptPath) || !optionsFilePath(ini, kFileNameSize) ||
+           sameFileOrName(options.saveScript, ini);
 }
 
 void saveConvertedCopy(const ConversionState& state, const char* text, std::size_t length) {

@@ -144,10 +144,15 @@ static void appendThroughHost(ScriptOutput& output, const char* format, va_list 
     va_copy(measure, args);
     int length = hostFormatV(nullptr, 0, format, measure);
     va_end(measure);
+    // A line the host cannot format is lost: the text is not handed out.
+    if (length < 0) output.failed = true;
     if (length <= 0) return;
     auto count = static_cast<std::size_t>(length);
     if (count >= output.capacity - output.length && !grow(output, count)) return;
-    hostFormatV(output.text + output.length, count + 1, format, args);
+    if (hostFormatV(output.text + output.length, count + 1, format, args) != length) {
+        output.failed = true;
+        return;
+    }
     output.length += count;
 }
 

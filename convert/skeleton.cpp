@@ -109,8 +109,11 @@ int translateEvent(ConversionState& state) {
         // A second page of an existing name would write its label twice and
         // jump to itself; it gets a number of its own, which no name reaches
         // (a token never holds a line feed). Jumps by name go to the first.
+        // Formatted in the module: a name cut by hand, not by a precision.
+        char cut[101];
+        copyText(cut, name, sizeof cut);
         char unique[kLabelSize];
-        hostFormat(unique, sizeof unique, "%.100s\n%d", name, state.pages->count + 1);
+        hostFormat(unique, sizeof unique, "%s\n%d", cut, state.pages->count + 1);
         number = pageNumberOf(state, unique);
         markPageDefined(*state.pages, number);
     }

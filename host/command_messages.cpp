@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
@@ -56,10 +57,11 @@ static std::string jsonString(const std::string& text) {
     return out + "\"";
 }
 
-static void logMessage(const char* level, const char* code, int32_t line, const std::string& message) {
+static void logMessage(const std::string& place, const char* level, const char* code, int32_t line,
+                       const std::string& message) {
     if (!gLog) return;
     fprintf(gLog, "{\"file\":%s,\"line\":%d,\"level\":\"%s\",\"code\":%s,\"message\":%s}\n",
-            jsonString(gScript).c_str(), static_cast<int>(line), level, jsonString(code ? code : "").c_str(),
+            jsonString(place).c_str(), static_cast<int>(line), level, jsonString(code ? code : "").c_str(),
             jsonString(message).c_str());
     fflush(gLog);
 }
@@ -80,18 +82,35 @@ void finishMessages() {
 // ----------------------------------------------------------------------------
 // Standard error
 
-void reportScriptMessage(int32_t level, const char* code, int32_t line, const std::string& message) {
+// One message, placed in a file (the script, or kestro.ini for its lines).
+static void reportMessageAt(const std::string& place, int32_t level, const char* code, int32_t line,
+                            const std::string& message) {
     bool error = level == KESTRO_REPORT_ERROR;
     error ? (++gCounts.errors, ++gRunCounts.errors) : (++gCounts.warnings, ++gRunCounts.warnings);
-    logMessage(error ? "error" : "warning", code, line, message);
+    logMessage(place, error ? "error" : "warning", code, line, message);
     if (!error && gOptions.quiet) return;
     if (line > 0) {
-        fprintf(stderr, "kestro: %s:%d: %s: %s\n", gScript.c_str(), static_cast<int>(line), error ? "error" : "warning",
+        fprintf(stderr, "kestro: %s:%d: %s: %s\n", place.c_str(), static_cast<int>(line), error ? "error" : "warning",
                 message.c_str());
     } else {
-        fprintf(stderr, "kestro: %s: %s: %s\n", gScript.c_str(), error ? "error" : "warning", message.c_str());
+        fprintf(stderr, "kestro: %s: %s: %s\n", place.c_str(), error ? "error" : "warning", message.c_str());
     }
     fflush(stderr);
+}
+
+void reportScriptMessage(int32_t level, const char* code, int32_t line, const std::string& message) {
+    reportMessageAt(gScript, level, code, line, message);
+}
+
+// The module's messages about lines of kestro.ini: their subject is the ini
+// file and their line its line.
+static bool placedInSubject(const char* code) {
+    static const char* const kIniCodes[] = {"unknown-ini-key", "bad-ini-value", "unordered-ini-font-path",
+                                            "ini-read-error"};
+    for (const char* iniCode : kIniCodes) {
+        if (code && std::strcmp(code, iniCode) == 0) return true;
+    }
+    return false;
 }
 
 // The lookup that explains a failure naming subject: the host did not find
@@ -111,6 +130,16 @@ static const ResolvedName* missingLookup(const char* subject) {
 // and the like, errors or, with --keep-going, warnings). A folder unpacked
 // from an image or archive is named as the place inside it.
 static void reportFromModule(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
+    if (placedInSubject(code) && subject && *subject) {
+        // kestro.ini is read again for every script of a run: each of its
+        // messages is told once.
+        static std::set<std::string> told;
+        std::string text = message ? message : "";
+        if (told.insert(std::string(subject) + ":" + std::to_string(line) + ":" + text).second) {
+            reportMessageAt(subject, level, code, line, text);
+        }
+        return;
+    }
     bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
     const ResolvedName* missing = aboutAFile ? missingLookup(subject) : nullptr;
     std::string text = missing ? describeMissing(subject, *missing) : std::string(message ? message : "");

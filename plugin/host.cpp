@@ -71,6 +71,8 @@ int hostFormat(char* into, std::size_t size, const char* format, ...) {
         result = static_cast<int>(sink.length);
     } else {
         result = hostFormatV(into, size, format, again);
+        // A formatter that failed may have left the buffer as it was.
+        if (result < 0 && size > 0) into[0] = '\0';
     }
     va_end(again);
     va_end(args);

@@ -18,23 +18,23 @@
 namespace kestro::prefs {
 
 const NumericKey kNumericKeys[kNumericKeyCount] = {
-    {"Loop script", &PrefsOptions::loopScript},
-    {"Emulate pause end", &PrefsOptions::emulatePauseEnd},
-    {"Emulate pause page", &PrefsOptions::emulatePausePage},
-    {"Play anims", &PrefsOptions::playAnims},
-    {"Play anims from disk", &PrefsOptions::playAnimsFromDisk},
-    {"Try relative path", &PrefsOptions::tryRelativePath},
-    {"BGPic FX speed", &PrefsOptions::bgPicFxSpeed},
-    {"Object FX speed", &PrefsOptions::objectFxSpeed},
-    {"Show busy pointer", &PrefsOptions::showBusyPointer},
-    {"Enable escape quit", &PrefsOptions::enableEscapeQuit},
-    {"Hide pointer", &PrefsOptions::hidePointer},
-    {"Default BGPic FX", &PrefsOptions::defaultBgPicFx},
-    {"Default object FX", &PrefsOptions::defaultObjectFx},
-    {"Replace intelli fonts", &PrefsOptions::replaceIntelliFonts},
-    {"Emulate antialias", &PrefsOptions::emulateAntialias},
-    {"Accurate pause", &PrefsOptions::accuratePause},
-    {"Never fail on fonts", &PrefsOptions::neverFailOnFonts},
+    {"Loop script", &PrefsOptions::loopScript, 1},
+    {"Emulate pause end", &PrefsOptions::emulatePauseEnd, 1},
+    {"Emulate pause page", &PrefsOptions::emulatePausePage, 1},
+    {"Play anims", &PrefsOptions::playAnims, 1},
+    {"Play anims from disk", &PrefsOptions::playAnimsFromDisk, 1},
+    {"Try relative path", &PrefsOptions::tryRelativePath, 1},
+    {"BGPic FX speed", &PrefsOptions::bgPicFxSpeed, 2},
+    {"Object FX speed", &PrefsOptions::objectFxSpeed, 2},
+    {"Show busy pointer", &PrefsOptions::showBusyPointer, 1},
+    {"Enable escape quit", &PrefsOptions::enableEscapeQuit, 1},
+    {"Hide pointer", &PrefsOptions::hidePointer, 1},
+    {"Default BGPic FX", &PrefsOptions::defaultBgPicFx, kTransitionEffectCount - 1},
+    {"Default object FX", &PrefsOptions::defaultObjectFx, kTransitionEffectCount - 1},
+    {"Replace intelli fonts", &PrefsOptions::replaceIntelliFonts, 1},
+    {"Emulate antialias", &PrefsOptions::emulateAntialias, 1},
+    {"Accurate pause", &PrefsOptions::accuratePause, 1},
+    {"Never fail on fonts", &PrefsOptions::neverFailOnFonts, 1},
 };
 
 std::string prefsFilePath() {
@@ -105,7 +105,11 @@ bool namesOwnKey(const char* line) {
 
 int applyPrefsLine(PrefsOptions& options, const char* line) {
     for (int i = 0; i < kNumericKeyCount; ++i) {
-        if (readNumericValue(line, kNumericKeys[i].name, options.*kNumericKeys[i].field)) return i;
+        int32_t value = 0;
+        if (readNumericValue(line, kNumericKeys[i].name, value) && value <= kNumericKeys[i].highest) {
+            options.*kNumericKeys[i].field = value;
+            return i;
+        }
     }
     return readTextValue(line, kSaveScriptKey, options.saveScript) ? kNumericKeyCount : -1;
 }

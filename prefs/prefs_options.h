@@ -39,10 +39,13 @@ struct PrefsOptions {
     std::vector<std::string> otherLines;
 };
 
-// One numeric key of the file and the field it fills.
+// One numeric key of the file, the field it fills and the highest value the
+// window can show for it (1 for a check mark), as the plug-in takes them: a
+// larger value is not accepted and the field keeps its value.
 struct NumericKey {
     const char* name;
     int32_t PrefsOptions::*field;
+    int32_t highest;
 };
 
 // The seventeen numeric keys in the order they are tried and written.

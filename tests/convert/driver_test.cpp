@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "plugin/host.h"
 #include "runtime/runtime_script.h"
+#include "tests/support/iff_builder.h"
 #include "tests/support/test_host.h"
 
 extern "C" int32_t InitPlugin(PluginInfo* info, const HostInterface* host, const char* path);
@@ -144,18 +147,12 @@ TEST_F(DriverFailureTest, EveryFailureLeavesNothingBehind) {
     const std::string script = "V3\nEVENT A\nGOTO B\nEND\nEVENT B\nEND\n";
     ConversionResult reference = convertText(script);
     ASSERT_TRUE(reference.converted);
-    int FailurePlan::*kinds[] = {&FailurePlan::allocation, &FailurePlan::open, &FailurePlan::read,
-                                 &FailurePlan::write};
     int tried = 0;
-    for (int FailurePlan::*kind : kinds) {
+    for (HostCall kind : {HostCall::Allocate, HostCall::Open, HostCall::Read, HostCall::Write}) {
         for (int n = 1; n < 200; ++n) {
             testHost().reset();
-            testHost().plan.*kind = n;
+            testHost().failNth(kind, n);
             ConversionResult result = convertText(script);
-            int reached = kind == &FailurePlan::allocation ? testHost().allocations
-                          : kind == &FailurePlan::open    ? testHost().opens
-                          : kind == &FailurePlan::read    ? testHost().reads
-                                                          : testHost().writes;
             if (result.converted) {
                 EXPECT_EQ(result.text, reference.text) << n;
             } else {
@@ -170,12 +167,137 @@ TEST_F(DriverFailureTest, EveryFailureLeavesNothingBehind) {
             EXPECT_TRUE(testHost().openFiles.empty()) << n;
             for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;
             ++tried;
-            if (reached < n) break;
+            if (!testHost().injected.happened) break;
         }
     }
     EXPECT_GT(tried, 10);
     testHost().reset();
     EXPECT_EQ(convertText(script).text, reference.text);
+}
+
+// What a conversion must do when one call of the host fails: fail with the
+// message for that call, or succeed with the text it would have given.
+class InjectedFailureTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testHost().reset();
+        resetModuleOptions();
+        folder = makeScratchFolder();
+        writeFile(folder + "/pic.iff", ilbmPicture(64, 32));
+        writeFile(folder + "/ding.8svx", soundSample());
+        IndexedImage frame = blankImage(32, 16, 2, rampColours(4));
+        writeFile(folder + "/spin.anim", iffAnimation({frame, frame}));
+        savePath = writeFile(folder + "/saved/copy.lvs", kEarlierCopy);
+        ini = "Font search path 1=Fonts:\nFont search path 2=\"Work:My Fonts\"\nSave script=" + savePath +
+              "\nLoop script=0\n";
+        noIniText = convert("").text;
+        writeFile(savePath, kEarlierCopy);
+        ConversionResult reference = convert(ini);
+        ASSERT_TRUE(reference.converted);
+        ASSERT_TRUE(reference.requesters.empty());
+        referenceText = reference.text;
+        ASSERT_EQ(readFile(savePath), referenceText);
+        ASSERT_NE(noIniText, referenceText);
+    }
+
+    ConversionResult convert(const std::string& iniText) {
+        resetModuleOptions();
+        std::filesystem::remove(folder + "/kestro.ini");
+        return convertText(kScript, {iniText, "show.scala", folder});
+    }
+
+    static bool endsWith(const std::string& text, const std::string& end) {
+        return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+    }
+
+    // The requester of a conversion that this failure stops: the message of
+    // the file concerned, or "Out of memory!".
+    std::string failureRequester(const InjectedFailure& failure) const {
+        const std::string& file = failure.file;
+        if (failure.call == HostCall::Allocate) return "Kestro: Out of memory!\n";
+        if (endsWith(file, "/show.scala")) {
+            return "Kestro: Cannot open file " + folder + "/show.scala for reading!\n"
+                   "(current line: 1 - last processed command: none)";
+        }
+        if (file == "ding.8svx") {
+            return "Kestro: Cannot open file ding.8svx for reading!\n(current line: 5 - last processed command: SOUND)";
+        }
+        if (file == "spin.anim") {
+            return "Kestro: Cannot load animation spin.anim !\n(current line: 9 - last processed command: ANIM)";
+        }
+        if (file == "pic.iff") return "Kestro: Cannot load picture pic.iff !\n(current line: 3 - last processed command: PICTURE)";
+        return "no failure for this call";
+    }
+
+    // True when the copy was being saved: the conversion goes on after the
+    // save requester.
+    static bool savingCall(const InjectedFailure& failure) {
+        return endsWith(failure.file, ".kestro-tmp") || endsWith(failure.file, "/copy.lvs");
+    }
+
+    const std::string kScript =
+        "V3\nEVENT One\nPICTURE pic.iff\nWIPE fade speed 5\nSOUND play ding.8svx\nTEXT 10 10 \"Hello\"\nEND\n"
+        "EVENT Two\nANIM spin.anim 10 1\nPAUSE 2\nEND\nEVENT One\nEND\n";
+    const std::string kEarlierCopy = "the earlier copy\n";
+    std::string folder, savePath, ini, noIniText, referenceText;
+};
+
+TEST_F(InjectedFailureTest, EveryHostCallFailingInTurn) {
+    // As SQLite's harness does: the first, second, third ... call of each
+    // kind fails until a conversion makes fewer calls than that.
+    int runs = 0;
+    for (int kind = 0; kind < kHostCallCount; ++kind) {
+        HostCall call = static_cast<HostCall>(kind);
+        for (int n = 1;; ++n) {
+            writeFile(savePath, kEarlierCopy);
+            testHost().reset();
+            testHost().failNth(call, n);
+            ConversionResult result = convert(ini);
+            InjectedFailure failure = testHost().injected;
+            if (!failure.happened) break;
+            ++runs;
+            std::string where = std::string(hostCallName(call)) + " " + std::to_string(n) + " (" + failure.file + ")";
+            bool iniCall = endsWith(failure.file, "kestro.ini");
+            std::vector<std::string> saveRequester{"Kestro: Could not save script to " + savePath +
+                                                   "!\nCheck your settings!"};
+            if (!result.converted) {
+                ASSERT_EQ(result.requesters.size(), 1u) << where;
+                std::string expected = failureRequester(failure);
+                EXPECT_EQ(result.requesters[0].substr(0, expected.size()), expected) << where;
+            } else if (savingCall(failure)) {
+                EXPECT_EQ(result.requesters, saveRequester) << where;
+                EXPECT_EQ(result.text, referenceText) << where;
+            } else if (iniCall && failure.call != HostCall::Close) {
+                // kestro.ini unread (as if missing) or read in part, with a
+                // warning; a copy is not saved where kestro.ini might be.
+                bool compared = failure.call == HostCall::AppendPath && result.text == referenceText;
+                EXPECT_EQ(result.requesters, compared ? saveRequester : std::vector<std::string>{}) << where;
+                bool partly = failure.call == HostCall::Read || failure.call == HostCall::Seek ||
+                              failure.call == HostCall::Tell;
+                if (partly) {
+                    ASSERT_EQ(result.reports.size(), 1u) << where;
+                    EXPECT_EQ(result.reports[0].code, "ini-read-error") << where;
+                } else {
+                    EXPECT_TRUE(result.text == noIniText || result.text == referenceText) << where;
+                }
+            } else {
+                EXPECT_TRUE(result.requesters.empty()) << where;
+                EXPECT_EQ(result.text, referenceText) << where;
+            }
+            // Nothing held, nothing half-written: the saved copy is the
+            // earlier one or the whole new text, and nothing is beside it.
+            EXPECT_TRUE(testHost().liveBlocks.empty()) << where;
+            EXPECT_TRUE(testHost().openFiles.empty()) << where;
+            std::string saved = readFile(savePath);
+            EXPECT_TRUE(saved == kEarlierCopy || saved == result.text) << where;
+            std::set<std::string> beside;
+            for (const auto& entry : std::filesystem::directory_iterator(folder + "/saved")) {
+                beside.insert(entry.path().filename().string());
+            }
+            EXPECT_EQ(beside, std::set<std::string>{"copy.lvs"}) << where;
+        }
+    }
+    EXPECT_GT(runs, 100);
 }
 
 }  // namespace

@@ -47,7 +47,7 @@ protected:
 
 TEST_F(SavedCopyTest, AFailedSaveKeepsTheEarlierCopyAndLeavesNothingBeside) {
     std::string target = writeFile(folder + "/copy.lvs", "the earlier copy\n");
-    testHost().plan.write = 1;
+    testHost().failNth(HostCall::Write, 1);
     ConversionResult failed = convertSaving(target);
     EXPECT_TRUE(failed.converted);
     EXPECT_EQ(failed.requesters, std::vector<std::string>{requesterFor(target)});
@@ -93,6 +93,16 @@ TEST_F(SavedCopyTest, WhatTheConversionReadsIsNeverReplaced) {
         EXPECT_EQ(readFile(folder + "/kestro.ini"), "Save script=\"" + c.savePath + "\"\n");
         EXPECT_EQ(filesInFolder(), (std::set<std::string>{"kestro.ini", "test.scala"})) << c.savePath;
     }
+}
+
+TEST_F(SavedCopyTest, KestroIniIsNotReplacedWhenItsPathCannotBeBuiltAgain) {
+    // The first path is built to read the file, the second to compare.
+    std::string ini = folder + "/kestro.ini";
+    testHost().failNth(HostCall::AppendPath, 2);
+    ConversionResult result = convertSaving(ini);
+    EXPECT_TRUE(result.converted);
+    EXPECT_EQ(result.requesters, std::vector<std::string>{requesterFor(ini)});
+    EXPECT_EQ(readFile(ini), "Save script=\"" + ini + "\"\n");
 }
 
 }  // namespace

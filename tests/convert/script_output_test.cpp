@@ -58,19 +58,34 @@ TEST(ScriptOutputTest, GrowsAndRemembersAFailedGrowth) {
     EXPECT_EQ(h.output().size(), 300 * line.size());
     // The next growth fails: every later append is dropped, with no new try
     // to grow, and the text is not handed out.
-    testHost().plan.allocation = testHost().allocations + 1;
+    testHost().failNth(HostCall::Allocate, 1);
     std::string big(h.out.capacity, 'b');
     emit(h.state, "%s", big.c_str());
     EXPECT_TRUE(h.out.failed);
     std::size_t cut = h.out.length;
-    int allocations = testHost().allocations;
-    testHost().plan.allocation = 0;
+    int allocations = testHost().called(HostCall::Allocate);
+    testHost().failNth(HostCall::Allocate, 0);
     emit(h.state, "x%s", big.c_str());
     EXPECT_EQ(h.out.length, cut);
-    EXPECT_EQ(testHost().allocations, allocations);
+    EXPECT_EQ(testHost().called(HostCall::Allocate), allocations);
     std::size_t length = 0;
     EXPECT_EQ(takeOutputText(h.out, &length), nullptr);
     EXPECT_EQ(h.out.text, nullptr);
+}
+
+TEST(ScriptOutputTest, ALineTheHostCannotFormatFailsTheOutput) {
+    // Measuring fails, or writing after it.
+    for (int n : {1, 2}) {
+        testHost().reset();
+        TranslatorHarness h("");
+        emit(h.state, "a\n");
+        testHost().failNth(HostCall::Format, n);
+        emit(h.state, "%5d\n", 3);
+        EXPECT_TRUE(h.out.failed) << n;
+        std::size_t length = 0;
+        EXPECT_EQ(takeOutputText(h.out, &length), nullptr) << n;
+    }
+    testHost().reset();
 }
 
 TEST(ScriptOutputTest, TheTextIsHandedOverTerminated) {

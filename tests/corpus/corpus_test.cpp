@@ -176,27 +176,21 @@ TEST_P(CorpusTest, ConvertsIntoASoundScript) {
 }
 
 TEST_P(CorpusTest, SurvivesInjectedFailures) {
-    // The first 32 allocations, opens, reads and writes fail in turn, later
-    // ones at doubling distances: each run gives the exact text or one
+    // The first 32 calls of every kind (allocations, opens, reads, seeks ...)
+    // fail in turn, later ones at doubling distances: each run gives the exact text or one
     // requester, and leaves nothing allocated, open or on disk.
     std::string script = readFile(GetParam());
     if (!isScalaScript(script)) return;
     DiskMedia media(GetParam(), factsOf(script));
     ConversionResult reference = convertFile(GetParam());
     ASSERT_TRUE(reference.converted);
-    struct Kind {
-        int FailurePlan::*planned;
-        int TestHost::*counted;
-    } kinds[] = {{&FailurePlan::allocation, &TestHost::allocations},
-                 {&FailurePlan::open, &TestHost::opens},
-                 {&FailurePlan::read, &TestHost::reads},
-                 {&FailurePlan::write, &TestHost::writes}};
-    for (const Kind& kind : kinds) {
+    for (int kindNumber = 0; kindNumber < kHostCallCount; ++kindNumber) {
+        HostCall kind = static_cast<HostCall>(kindNumber);
         for (int n = 1;; n = n < 32 ? n + 1 : n * 2) {
             // The current font outlives a conversion: start each run alike.
             testHost().reset();
             resetModuleOptions();
-            testHost().plan.*kind.planned = n;
+            testHost().failNth(kind, n);
             ConversionResult result = convertFile(GetParam());
             if (result.converted) {
                 ASSERT_EQ(result.text, reference.text) << "failure " << n;
@@ -207,7 +201,7 @@ TEST_P(CorpusTest, SurvivesInjectedFailures) {
             ASSERT_TRUE(testHost().openFiles.empty()) << "failure " << n;
             ASSERT_EQ(pageNames().count, 0);
             ASSERT_EQ(fontPaths().first, nullptr);
-            if (testHost().*kind.counted < n) break;
+            if (!testHost().injected.happened) break;
         }
     }
     for (const std::string& name : testHost().tempFiles) EXPECT_FALSE(fileExists(name)) << name;

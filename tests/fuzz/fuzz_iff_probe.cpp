@@ -22,9 +22,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     requireCleanHost();
     // Sizes are unsigned 16-bit, never 0 on success (0 here is "no header"),
     // and the probe reads a bounded number of bytes whatever the file holds.
-    if (width < 0 || width > 0xffff || height < 0 || height > 0xffff || testHost().reads > 65536 ||
+    if (width < 0 || width > 0xffff || height < 0 || height > 0xffff || testHost().called(HostCall::Read) > 65536 ||
         (reached && ((width == 0) != (height == 0)))) {
-        std::fprintf(stderr, "probe gave %dx%d after %d reads\n", width, height, testHost().reads);
+        std::fprintf(stderr, "probe gave %dx%d after %d reads\n", width, height, testHost().called(HostCall::Read));
         std::abort();
     }
     return 0;

@@ -164,6 +164,30 @@ TEST_F(KestroCommandTest, OptionsInEveryUsualSpelling) {
     }
 }
 
+TEST_F(KestroCommandTest, IgnoredIniLinesAreWarningsPlacedInTheIni) {
+    std::string module = folder + "/mod/kestro.lvp";
+    std::filesystem::create_directories(folder + "/mod");
+    std::filesystem::copy_file(std::string(KESTRO_BINARY_DIR) + "/lib/Lumivesta/kestro.lvp", module);
+    std::string ini = writeFile(folder + "/mod/kestro.ini", "Loop script=0\nPlay anim=0\nLoop script=maybe\n");
+    // Read for both scripts, told once.
+    writeFile(folder + "/other.scala", "V3\nEVENT B\nEND\n");
+    CommandRun run = runKestro("--plugin=" + module + " --log=" + folder + "/log -d " + folder + "/out " + folder +
+                                   "/show.scala " + folder + "/other.scala",
+                               folder);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "kestro: " + ini + ":2: warning: unknown key \"Play anim\" (line ignored)\n"
+                       "kestro: " + ini + ":3: warning: bad value \"maybe\" for \"Loop script\" (0 or 1, on or "
+                       "off, true or false; line ignored)\n"
+                       "kestro: " + folder + "/show.scala: 2 warnings\n"
+                       "kestro: 2 converted, 0 failed, 0 not a Scala script, 2 warnings\n");
+    EXPECT_EQ(readFile(folder + "/log"),
+              "{\"file\":\"" + ini + "\",\"line\":2,\"level\":\"warning\",\"code\":\"unknown-ini-key\","
+              "\"message\":\"unknown key \\\"Play anim\\\" (line ignored)\"}\n"
+              "{\"file\":\"" + ini + "\",\"line\":3,\"level\":\"warning\",\"code\":\"bad-ini-value\","
+              "\"message\":\"bad value \\\"maybe\\\" for \\\"Loop script\\\" (0 or 1, on or off, true or "
+              "false; line ignored)\"}\n");
+}
+
 TEST_F(KestroCommandTest, UsageErrorsAreOneLineAndVersionsTwo) {
     struct Case {
         std::string arguments;

@@ -174,15 +174,15 @@ TEST_F(IffProbeTest, FilesWithoutABodyInReachAreGivenUpOnSoon) {
                                             iffChunk("BODY", "xy"))),
     };
     for (const std::string& bytes : files) {
-        testHost().reads = 0;
+        testHost().reset();
         EXPECT_FALSE(probe(bytes).reached);
-        EXPECT_LE(testHost().reads, 65536);
+        EXPECT_LE(testHost().called(HostCall::Read), 65536);
     }
 }
 
 TEST_F(IffProbeTest, MissingFileFails) {
     EXPECT_FALSE(probeName(folder + "/absent.anim").reached);
-    EXPECT_EQ(testHost().opens, 1);
+    EXPECT_EQ(testHost().called(HostCall::Open), 1);
 }
 
 // With relative paths on, the bare file name is found in the current folder

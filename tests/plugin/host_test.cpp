@@ -39,6 +39,15 @@ TEST(HostTest, BoundedPrintCutsAndCountsLikeTheCLibrary) {
     }
 }
 
+TEST(HostTest, AFailedHostFormatLeavesAnEmptyText) {
+    testHost().reset();
+    testHost().failNth(HostCall::Format, 1);
+    char got[16] = "untouched";
+    EXPECT_LT(hostFormat(got, sizeof got, "%5d", 3), 0);
+    EXPECT_STREQ(got, "");
+    testHost().reset();
+}
+
 TEST(HostTest, WordsCompareWithoutCaseAsStrcasecmp) {
     struct Case {
         const char* a;

@@ -105,7 +105,27 @@ TEST_F(PrefsFileTest, NumericValues) {
     EXPECT_EQ(load("Object FX speed=-1\n").objectFxSpeed, 1);
     EXPECT_EQ(load("Object FX speed=\n").objectFxSpeed, 1);
     EXPECT_EQ(load("Object FX speed 0\n").objectFxSpeed, 1);
-    EXPECT_EQ(load("Emulate antialias=99999999999\n").emulateAntialias, INT32_MAX);
+    // Above the key's range (as the plug-in's): not accepted, the default stays.
+    EXPECT_EQ(load("Emulate antialias=99999999999\n").emulateAntialias, 0);
+}
+
+TEST_F(PrefsFileTest, ValuesAboveTheKeysRangeAreNotAccepted) {
+    struct Case {
+        const char* text;
+        int32_t PrefsOptions::*field;
+        int32_t value;
+    } cases[] = {
+        {"Hide pointer=1\n", &PrefsOptions::hidePointer, 1},
+        {"Hide pointer=2\n", &PrefsOptions::hidePointer, 0},
+        {"BGPic FX speed=2\n", &PrefsOptions::bgPicFxSpeed, 2},
+        {"BGPic FX speed=3\n", &PrefsOptions::bgPicFxSpeed, 1},
+        {"Object FX speed=7\n", &PrefsOptions::objectFxSpeed, 1},
+    };
+    for (const Case& c : cases) EXPECT_EQ(load(c.text).*c.field, c.value) << c.text;
+    // The transition keys take table positions 0 to 141.
+    EXPECT_EQ(sorted_[load("Default object FX=141\n").defaultObjectFx], "FADETOBLACK");
+    PrefsOptions options = load("Default object FX=117\nDefault object FX=142\n");
+    EXPECT_EQ(sorted_[options.defaultObjectFx], "FADE");
 }
 
 TEST_F(PrefsFileTest, KeysThatStartAlike) {

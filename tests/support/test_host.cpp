@@ -27,6 +27,11 @@ extern "C" void FreeScript(char* text);
 
 namespace kestro::test {
 
+void PrintTo(const HostReport& report, std::ostream* out) {
+    *out << "{" << report.level << ", " << report.code << ", " << report.line << ", " << report.subject << ", "
+         << report.message << "}";
+}
+
 TestHost& testHost() {
     static TestHost host;
     return host;
@@ -34,7 +39,9 @@ TestHost& testHost() {
 
 void TestHost::reset() {
     plan = FailurePlan{};
-    allocations = opens = reads = writes = 0;
+    planCalls = 0;
+    injected = InjectedFailure{};
+    calls.fill(0);
     requesters.clear();
     reports.clear();
     resultLengths.clear();
@@ -44,16 +51,49 @@ void TestHost::reset() {
     checkStructure = true;
 }
 
+void TestHost::failNth(HostCall call, int nth, const std::string& file) {
+    plan = {call, nth, file};
+    planCalls = 0;
+    injected = InjectedFailure{};
+}
+
+const char* hostCallName(HostCall call) {
+    static const char* const kNames[kHostCallCount] = {
+        "allocate", "open",     "close",      "seek",       "tell",     "read", "write",
+        "format",   "append path", "delete file", "make temporary name", "image size", "rename",
+    };
+    return kNames[static_cast<int>(call)];
+}
+
 static const HostInterface& standard() { return *standardHostInterface(); }
 
-static bool failsNow(int& counter, int planned) { return ++counter == planned; }
+static bool endsWith(const std::string& text, const std::string& end) {
+    return text.size() >= end.size() && text.compare(text.size() - end.size(), end.size(), end) == 0;
+}
+
+// Counts the call and tells whether the plan fails it.
+static bool failsNow(HostCall call, const std::string& file = {}) {
+    TestHost& host = testHost();
+    ++host.calls[static_cast<std::size_t>(call)];
+    const FailurePlan& plan = host.plan;
+    if (plan.nth == 0 || plan.call != call || host.injected.happened) return false;
+    if (!plan.file.empty() && !endsWith(file, plan.file)) return false;
+    if (++host.planCalls != plan.nth) return false;
+    host.injected = {true, call, file};
+    return true;
+}
+
+static std::string nameOf(HostFile* file) {
+    auto found = testHost().openFiles.find(file);
+    return found == testHost().openFiles.end() ? std::string() : found->second;
+}
 
 // ----------------------------------------------------------------------------
 // Runtime group, counted and failable
 
 static void* allocate(size_t size) {
     TestHost& host = testHost();
-    if (failsNow(host.allocations, host.plan.allocation)) return nullptr;
+    if (failsNow(HostCall::Allocate)) return nullptr;
     void* block = standard().runtime->allocate(size);
     if (block) host.liveBlocks[block] = size;
     return block;
@@ -65,53 +105,62 @@ static void release(void* block) {
 }
 
 static HostFile* openFile(const char* name, const char* mode) {
-    TestHost& host = testHost();
-    if (failsNow(host.opens, host.plan.open)) return nullptr;
+    if (failsNow(HostCall::Open, name)) return nullptr;
     HostFile* file = standard().runtime->openFile(name, mode);
-    if (file) host.openFiles.insert(file);
+    if (file) testHost().openFiles[file] = name;
     return file;
 }
 
+// A failed close still lets go of the file, as fclose does.
 static int closeFile(HostFile* file) {
+    bool fails = failsNow(HostCall::Close, nameOf(file));
     testHost().openFiles.erase(file);
-    return standard().runtime->closeFile(file);
+    int closed = standard().runtime->closeFile(file);
+    return fails ? -1 : closed;
 }
 
-static int seekFile(HostFile* file, long offset, int origin) { return standard().runtime->seek(file, offset, origin); }
-static long tellFile(HostFile* file) { return standard().runtime->tell(file); }
+static int seekFile(HostFile* file, long offset, int origin) {
+    if (failsNow(HostCall::Seek, nameOf(file))) return -1;
+    return standard().runtime->seek(file, offset, origin);
+}
+
+static long tellFile(HostFile* file) {
+    if (failsNow(HostCall::Tell, nameOf(file))) return -1;
+    return standard().runtime->tell(file);
+}
 
 static size_t readBlock(void* into, size_t size, size_t count, HostFile* file) {
-    TestHost& host = testHost();
-    if (failsNow(host.reads, host.plan.read)) return 0;
+    if (failsNow(HostCall::Read, nameOf(file))) return 0;
     return standard().runtime->readBlock(into, size, count, file);
 }
 
 static size_t writeBlock(const void* from, size_t size, size_t count, HostFile* file) {
-    TestHost& host = testHost();
-    if (failsNow(host.writes, host.plan.write)) return 0;
+    if (failsNow(HostCall::Write, nameOf(file))) return 0;
     return standard().runtime->writeBlock(from, size, count, file);
 }
 
 static int readChar(HostFile* file) {
-    TestHost& host = testHost();
-    if (failsNow(host.reads, host.plan.read)) return -1;
+    if (failsNow(HostCall::Read, nameOf(file))) return -1;
     return standard().runtime->readChar(file);
 }
 
 static int formatToFile(HostFile* file, const char* format, va_list args) {
-    TestHost& host = testHost();
-    if (failsNow(host.writes, host.plan.write)) return -1;
+    if (failsNow(HostCall::Write, nameOf(file))) return -1;
     return standard().runtime->formatToFile(file, format, args);
+}
+
+static int formatToBuffer(char* into, size_t size, const char* format, va_list args) {
+    if (failsNow(HostCall::Format)) return -1;
+    return standard().runtime->formatToBuffer(into, size, format, args);
 }
 
 static const HostRuntime kRuntime = {
     allocate, release, openFile, closeFile, seekFile, tellFile, readBlock, writeBlock, readChar, formatToFile,
-    nullptr, nullptr, nullptr, nullptr,
+    formatToBuffer, nullptr, nullptr, nullptr,
 };
 
 static HostRuntime makeRuntime() {
     HostRuntime runtime = kRuntime;
-    runtime.formatToBuffer = standard().runtime->formatToBuffer;
     runtime.textToDouble = standard().runtime->textToDouble;
     runtime.compareNoCase = standard().runtime->compareNoCase;
     runtime.compareNoCaseN = standard().runtime->compareNoCaseN;
@@ -122,18 +171,32 @@ static HostRuntime makeRuntime() {
 // File system, picture and requester groups
 
 static int makeTempName(char* into, size_t size) {
+    if (failsNow(HostCall::MakeTempName)) return 0;
     int made = standard().fileSystem->makeTempName(into, size);
     if (made) testHost().tempFiles.push_back(into);
     return made;
 }
 
+static int deleteFile(const char* name) {
+    if (failsNow(HostCall::DeleteFile, name)) return -1;
+    return standard().fileSystem->deleteFile(name);
+}
+
+static int appendPath(char* path, const char* component, size_t size) {
+    if (failsNow(HostCall::AppendPath, component)) return 0;
+    return standard().fileSystem->appendPath(path, component, size);
+}
+
 static HostFileSystem makeFileSystem() {
     HostFileSystem fileSystem = *standard().fileSystem;
     fileSystem.makeTempName = makeTempName;
+    fileSystem.deleteFile = deleteFile;
+    fileSystem.appendPath = appendPath;
     return fileSystem;
 }
 
 static int imageSize(const char* name, int32_t* width, int32_t* height, int32_t* depth) {
+    if (failsNow(HostCall::ImageSize, name)) return 0;
     auto found = testHost().pictureSizes.find(name);
     if (found != testHost().pictureSizes.end()) {
         *width = found->second.first;
@@ -166,7 +229,7 @@ static void resultLength(const char* text, size_t length) {
 // Counted and failable like allocate.
 static void* reallocate(void* block, size_t size) {
     TestHost& host = testHost();
-    if (failsNow(host.allocations, host.plan.allocation)) return nullptr;
+    if (failsNow(HostCall::Allocate)) return nullptr;
     void* grown = standard().extensions->reallocate(block, size);
     if (!grown) return nullptr;
     host.liveBlocks.erase(block);
@@ -174,7 +237,10 @@ static void* reallocate(void* block, size_t size) {
     return grown;
 }
 
-static int renameFile(const char* from, const char* to) { return standard().extensions->renameFile(from, to); }
+static int renameFile(const char* from, const char* to) {
+    if (failsNow(HostCall::Rename, to)) return -1;
+    return standard().extensions->renameFile(from, to);
+}
 static int sameFile(const char* a, const char* b) { return standard().extensions->sameFile(a, b); }
 
 // The given-back bytes are overwritten, so that a conversion that still read

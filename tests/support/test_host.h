@@ -3,8 +3,10 @@
 #ifndef KESTRO_TESTS_SUPPORT_TEST_HOST_H
 #define KESTRO_TESTS_SUPPORT_TEST_HOST_H
 
+#include <array>
 #include <cstdint>
 #include <map>
+#include <ostream>
 #include <set>
 #include <string>
 #include <utility>
@@ -15,12 +17,33 @@
 
 namespace kestro::test {
 
-// The Nth call (1-based) of a kind fails; 0 never.
+// Every entry of the host's tables that can fail, as the test host counts
+// and fails them: Allocate covers allocate and reallocate, Read block and
+// character reads, Write block and formatted writes, Format the host's
+// vsnprintf.
+enum class HostCall {
+    Allocate, Open, Close, Seek, Tell, Read, Write, Format, AppendPath, DeleteFile, MakeTempName, ImageSize, Rename,
+    Count
+};
+inline constexpr int kHostCallCount = static_cast<int>(HostCall::Count);
+
+// "allocate", "open" ... for messages.
+const char* hostCallName(HostCall call);
+
+// The nth call (1-based, counted from when the plan is set) of one kind
+// fails; 0 never. With a file, only calls on a file whose name ends with it
+// count (a file call by the name it was opened under).
 struct FailurePlan {
-    int allocation = 0;
-    int open = 0;
-    int read = 0;   // block reads and character reads
-    int write = 0;  // block writes and formatted writes
+    HostCall call = HostCall::Allocate;
+    int nth = 0;
+    std::string file;
+};
+
+// The call the plan made fail.
+struct InjectedFailure {
+    bool happened = false;
+    HostCall call = HostCall::Allocate;
+    std::string file;  // the file concerned ("" none)
 };
 
 // One message the module handed to the host's message channel.
@@ -30,16 +53,17 @@ struct HostReport {
     int32_t line;
     std::string subject;
     std::string message;
+    bool operator==(const HostReport&) const = default;
 };
+void PrintTo(const HostReport& report, std::ostream* out);
 
 struct TestHost {
     FailurePlan plan;
-    int allocations = 0;
-    int opens = 0;
-    int reads = 0;
-    int writes = 0;
+    int planCalls = 0;                        // calls the plan has counted
+    InjectedFailure injected;
+    std::array<int, kHostCallCount> calls{};  // every call made, by kind
     std::map<void*, std::size_t> liveBlocks;
-    std::set<void*> openFiles;
+    std::map<HostFile*, std::string> openFiles;  // by the name they were opened under
     std::vector<std::string> tempFiles;   // every name handed out
     std::vector<std::string> requesters;  // "title: body"
     std::vector<HostReport> reports;      // through the optional message channel
@@ -54,6 +78,9 @@ struct TestHost {
 
     // Clears counters, plan, messages and picture sizes.
     void reset();
+    // Sets the plan (and starts its count afresh).
+    void failNth(HostCall call, int nth, const std::string& file = {});
+    int called(HostCall call) const { return calls[static_cast<std::size_t>(call)]; }
 };
 
 TestHost& testHost();
