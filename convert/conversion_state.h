@@ -125,7 +125,9 @@ struct ConversionState {
     ReadPosition pageStart;
     ObjectWipeState pageStartWipe;  // the object wipe as the page started
     int32_t brushCount = 1;
+    int32_t highestBrushCount = 1;  // the largest brushCount any definition pass reached
     int32_t startBrushCount = 0;
+    std::size_t brushArraysAt = 0;   // where the header declares the brush arrays
     char pageLabel[kLabelSize] = {};
     char previousLabel[kLabelSize] = {};
 

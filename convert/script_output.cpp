@@ -129,6 +129,19 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
     return stop;
 }
 
+bool replaceOutputText(ScriptOutput& output, std::size_t offset, std::size_t count, const char* text,
+                       std::size_t length) {
+    if (output.failed || !output.text || offset > output.length || count > output.length - offset) return false;
+    if (length > count && length - count >= output.capacity - output.length && !grow(output, length - count)) {
+        return false;
+    }
+    char* at = output.text + offset;
+    std::memmove(at + length, at + count, output.length - offset - count);
+    std::memcpy(at, text, length);
+    output.length = output.length - count + length;
+    return true;
+}
+
 // Where the formatted pieces of an emit go.
 struct OutputSink {
     ScriptOutput& output;
