@@ -14,10 +14,11 @@
 
 namespace kestro {
 
-// Every converted script carries the support script (about 42 KB). A block
-// of 2 MiB is one huge page to a host that has them, faulted in at once
-// instead of page by page; untouched, it costs nothing elsewhere.
-constexpr std::size_t kInitialCapacity = std::size_t{2} << 20;
+// Every converted script carries the support script (about 42 KB), and most
+// stay well under a megabyte: a fresh huge page would be cleared whole, 2 MiB
+// for a text of 100 KB. The text doubles from here; a host with large
+// blocks moves it into one once it passes 2 MiB.
+constexpr std::size_t kInitialCapacity = std::size_t{256} << 10;
 
 ScriptOutput& scriptOutput() {
     static ScriptOutput output;
@@ -74,10 +75,34 @@ static bool grow(ScriptOutput& output, std::size_t more) {
     return true;
 }
 
+// Copies a short run (digits, a short name) with two overlapping moves
+// from inside it, without a call of the library's copy.
+static inline void copyShort(char* to, const char* from, std::size_t count) {
+    if (count >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+}
+
 // The one bounds check of every append.
 static inline void append(ScriptOutput& output, const char* from, std::size_t count) {
     if (count >= output.capacity - output.length && !grow(output, count)) return;
-    std::memcpy(output.text + output.length, from, count);
+    if (count <= 16) {
+        copyShort(output.text + output.length, from, count);
+    } else {
+        std::memcpy(output.text + output.length, from, count);
+    }
     output.length += count;
 }
 
@@ -169,15 +194,16 @@ void emit(ConversionState& state, const char* format, ...) {
     if (output.failed) return;
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
     std::size_t start = output.length;
     OutputSink sink{output};
-    if (!formatPieces(sink, format, args)) {
-        output.length = start;
-        appendThroughHost(output, format, again);
-    }
-    va_end(again);
+    bool formatted = formatPieces(sink, format, args);
+    va_end(args);
+    if (formatted) return;
+    // The arguments are read again from the start (cheaper than a copy of
+    // them on every call, which the processor stalls on).
+    output.length = start;
+    va_start(args, format);
+    appendThroughHost(output, format, args);
     va_end(args);
 }
 
