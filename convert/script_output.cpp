@@ -4,11 +4,9 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "convert/conversion_state.h"
+#include "plugin/block_reads.h"
 #include "plugin/host.h"
 #include "plugin/text_format.h"
 
@@ -107,24 +105,12 @@ static inline void append(ScriptOutput& output, const char* from, std::size_t co
 }
 
 // Most of the converted text is the fixed text of formats and short texts
-// of %s: they are copied sixteen bytes at a time, with no call per run. A block is
-// loaded whole only when it lies inside one page, so it never reaches an
-// unmapped page, though it may read past the end of the format (the
-// sanitizer build, which would object, copies byte by byte); it is stored
-// whole, and the bytes past the stop are overwritten by the next append.
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SSE2__) && !defined(KESTRO_ADDRESS_SANITIZER)
+// of %s: they are copied sixteen bytes at a time (plugin/block_reads.h), with
+// no call per run; a block is stored whole, and the bytes past the stop are
+// overwritten by the next append.
+#ifdef KESTRO_BLOCK_READS
 #define KESTRO_BLOCK_COPY 1
-constexpr std::size_t kBlock = 16;
-constexpr std::uintptr_t kPageSize = 4096;
 #endif
-
 
 // Copies the text at p up to its end, and up to its next '%' too when
 // atPercent; returns where it stopped.
@@ -135,7 +121,7 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
     const __m128i end = _mm_setzero_si128();
     for (;;) {
         if (kBlock >= output.capacity - output.length && !grow(output, kBlock)) break;
-        if ((reinterpret_cast<std::uintptr_t>(p) & (kPageSize - 1)) > kPageSize - kBlock) break;
+        if (!blockFitsPage(p)) break;
         __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         auto stops = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, percent), _mm_cmpeq_epi8(block, end))));
