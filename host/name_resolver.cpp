@@ -274,13 +274,14 @@ ResolvedName unassignedVolume(const std::string& written, const std::string& vol
     return result;
 }
 
-ResolvedName resolve(NameResolver& resolver, const std::string& written, bool forWriting) {
+ResolvedName resolve(NameResolver& resolver, const std::string& written, bool forWriting,
+                     const std::string& current) {
     // A name ending in a separator is a folder, never a file to write.
     if (written.empty() || (forWriting && (written.back() == '/' || written.back() == ':'))) return {};
     std::size_t colon = written.find(':');
     if (colon != std::string::npos && written.find('/') > colon) {
         std::string volume = written.substr(0, colon);
-        std::string scriptFolder = resolver.scriptFolder.empty() ? currentFolder() : resolver.scriptFolder;
+        std::string scriptFolder = resolver.scriptFolder.empty() ? current : resolver.scriptFolder;
         // ":name" is the root of the current volume: the script's, as SYS:.
         std::string folder = colon == 0 ? scriptFolder : volumeFolder(resolver.assigns, volume, scriptFolder);
         if (folder.empty()) return unassignedVolume(written, volume, forWriting);
@@ -290,7 +291,6 @@ ResolvedName resolve(NameResolver& resolver, const std::string& written, bool fo
     if (isSystemPath(written)) return resolveFrom(resolver, written, "/", "/", stepsOf(written.substr(1)), forWriting);
 
     std::vector<std::string> bases;
-    std::string current = currentFolder();
     if (!forWriting && written != resolver.scriptName && !resolver.scriptFolder.empty()) {
         bases.push_back(absoluteFolder(resolver.scriptFolder));
     }
@@ -325,25 +325,28 @@ static bool sameAssigns(const AssignList& a, const AssignList& b) {
     return true;
 }
 
-static void keepResultsFor(NameResolver& resolver) {
-    std::string in = currentFolder() + '\n' + resolver.scriptFolder + '\n' + resolver.scriptName;
-    if (in == resolver.resolvedIn && sameAssigns(resolver.assigns, resolver.resolvedAssigns)) return;
+// Returns the current folder.
+static std::string keepResultsFor(NameResolver& resolver) {
+    std::string current = currentFolder();
+    std::string in = current + '\n' + resolver.scriptFolder + '\n' + resolver.scriptName;
+    if (in == resolver.resolvedIn && sameAssigns(resolver.assigns, resolver.resolvedAssigns)) return current;
     resolver.resolved.clear();
     resolver.resolvedIn = std::move(in);
     resolver.resolvedAssigns = resolver.assigns;
+    return current;
 }
 
 ResolvedName resolveName(NameResolver& resolver, const std::string& written) {
-    keepResultsFor(resolver);
+    std::string current = keepResultsFor(resolver);
     auto kept = resolver.resolved.find(written);
     if (kept != resolver.resolved.end()) return kept->second;
-    ResolvedName result = resolve(resolver, written, false);
+    ResolvedName result = resolve(resolver, written, false, current);
     resolver.resolved.emplace(written, result);
     return result;
 }
 
 ResolvedName resolveNameForWriting(NameResolver& resolver, const std::string& written) {
-    return resolve(resolver, written, true);
+    return resolve(resolver, written, true, currentFolder());
 }
 
 // Any kept result may pass through the folder.
