@@ -21,4 +21,14 @@ std::string generateScript(int pages) {
     return script;
 }
 
+std::string generateTextPages(int pages, int texts) {
+    std::string script = "V3\n";
+    for (int page = 1; page <= pages; ++page) {
+        script += "EVENT Page" + std::to_string(page) + "\n  BLANK 640 480\n";
+        for (int text = 0; text < texts; ++text) script += "  TEXT 20 " + std::to_string(text * 10) + " \"T\"\n";
+        script += "  PAUSE 1\nEND\n";
+    }
+    return script;
+}
+
 }  // namespace kestro::bench

@@ -11,6 +11,10 @@ namespace kestro::bench {
 // a condition and a pause.
 std::string generateScript(int pages);
 
+// A script of pages that each hold texts plain texts and nothing else, so
+// brush numbers climb by texts a page.
+std::string generateTextPages(int pages, int texts);
+
 }  // namespace kestro::bench
 
 #endif

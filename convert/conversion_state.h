@@ -26,7 +26,6 @@ enum ErrorCode : uint32_t {
 
 constexpr int kFileNameSize = 1024;
 constexpr int kLabelSize = 128;
-constexpr int kLastCommandSize = 256;
 constexpr int kWipeWordSize = 128;
 constexpr int kLastEffectSize = 140;
 constexpr int kPaletteSize = 256;
@@ -118,14 +117,18 @@ struct ConversionState {
     char* scriptText = nullptr;  // the loaded Scala text, freed by the finish
     char scriptPath[kFileNameSize] = {};  // the Scala file as the host named it
     int32_t scriptVersion = 0;
-    char lastCommand[kLastCommandSize] = "none";
+    // The command word being translated, for the error requester: the word
+    // read last, which stays in command until the next word is read.
+    const char* lastCommand = "none";
     char command[kCommandWordSize] = {};
     int32_t pageOpen = 1;
     bool pageStarted = false;
     ReadPosition pageStart;
     ObjectWipeState pageStartWipe;  // the object wipe as the page started
     int32_t brushCount = 1;
+    int32_t highestBrushCount = 1;  // the largest brushCount any definition pass reached
     int32_t startBrushCount = 0;
+    std::size_t brushArraysAt = 0;   // where the header declares the brush arrays
     char pageLabel[kLabelSize] = {};
     char previousLabel[kLabelSize] = {};
 

@@ -12,6 +12,7 @@
 #include "commands/sound_anim.h"
 #include "commands/text.h"
 #include "convert/skeleton.h"
+#include "plugin/block_reads.h"
 #include "transitions/wipes.h"
 
 namespace kestro {
@@ -105,7 +106,40 @@ constexpr CommandIndex buildCommandIndex() {
 
 constexpr CommandIndex kCommandIndex = buildCommandIndex();
 
+#ifdef KESTRO_BLOCK_READS
+// The word and each keyword of its length and first letter compared a block
+// at a time; nullptr with *decided false when the word does not fit a block.
+static const CommandEntry* findCommandInBlocks(const char* word, bool* decided) {
+    *decided = false;
+    if (!blockFitsPage(word)) return nullptr;
+    __m128i letters = _mm_loadu_si128(reinterpret_cast<const __m128i*>(word));
+    auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(letters, _mm_setzero_si128())));
+    if (!ends) return nullptr;
+    *decided = true;
+    int length = __builtin_ctz(ends);
+    unsigned letter = static_cast<unsigned char>(word[0]) - unsigned{'A'};
+    if (length > kLongestKeyword || letter >= 26) return nullptr;
+    unsigned wanted = (1u << length) - 1;
+    for (int i = kCommandIndex.head[length][letter]; i >= 0; i = kCommandIndex.next[i]) {
+        const char* keyword = kCommandTable[i].keyword;
+        if (!blockFitsPage(keyword)) {
+            if (std::memcmp(keyword, word, static_cast<std::size_t>(length)) == 0) return &kCommandTable[i];
+            continue;
+        }
+        __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyword));
+        auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(letters, other)));
+        if ((same & wanted) == wanted) return &kCommandTable[i];
+    }
+    return nullptr;
+}
+#endif
+
 const CommandEntry* findCommand(const char* word) {
+#ifdef KESTRO_BLOCK_READS
+    bool decided = false;
+    const CommandEntry* found = findCommandInBlocks(word, &decided);
+    if (decided) return found;
+#endif
     int length = 0;
     while (word[length]) {
         if (++length > kLongestKeyword) return nullptr;

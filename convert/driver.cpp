@@ -83,7 +83,7 @@ static int runMainLoop(ConversionState& state) {
         reader.lineNumber += lines;
         if (*p == '\0') return kOk;
         readCommandWord(reader, state.command);
-        copyText(state.lastCommand, state.command, kLastCommandSize);
+        state.lastCommand = state.command;
         int code = dispatchCommand(state, state.command);
         if (code != kOk) return code;
         skipRestOfLine(reader);

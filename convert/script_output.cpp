@@ -4,20 +4,19 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 #include "convert/conversion_state.h"
+#include "plugin/block_reads.h"
 #include "plugin/host.h"
 #include "plugin/text_format.h"
 
 namespace kestro {
 
-// Every converted script carries the support script (about 42 KB). A block
-// of 2 MiB is one huge page to a host that has them, faulted in at once
-// instead of page by page; untouched, it costs nothing elsewhere.
-constexpr std::size_t kInitialCapacity = std::size_t{2} << 20;
+// Every converted script carries the support script (about 42 KB), and most
+// stay well under a megabyte: a fresh huge page would be cleared whole, 2 MiB
+// for a text of 100 KB. The text doubles from here; a host with large
+// blocks moves it into one once it passes 2 MiB.
+constexpr std::size_t kInitialCapacity = std::size_t{256} << 10;
 
 ScriptOutput& scriptOutput() {
     static ScriptOutput output;
@@ -74,32 +73,44 @@ static bool grow(ScriptOutput& output, std::size_t more) {
     return true;
 }
 
+// Copies a short run (digits, a short name) with two overlapping moves
+// from inside it, without a call of the library's copy.
+static inline void copyShort(char* to, const char* from, std::size_t count) {
+    if (count >= 8) {
+        std::uint64_t head, tail;
+        std::memcpy(&head, from, 8);
+        std::memcpy(&tail, from + count - 8, 8);
+        std::memcpy(to, &head, 8);
+        std::memcpy(to + count - 8, &tail, 8);
+    } else if (count >= 4) {
+        std::uint32_t head, tail;
+        std::memcpy(&head, from, 4);
+        std::memcpy(&tail, from + count - 4, 4);
+        std::memcpy(to, &head, 4);
+        std::memcpy(to + count - 4, &tail, 4);
+    } else {
+        for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+    }
+}
+
 // The one bounds check of every append.
 static inline void append(ScriptOutput& output, const char* from, std::size_t count) {
     if (count >= output.capacity - output.length && !grow(output, count)) return;
-    std::memcpy(output.text + output.length, from, count);
+    if (count <= 16) {
+        copyShort(output.text + output.length, from, count);
+    } else {
+        std::memcpy(output.text + output.length, from, count);
+    }
     output.length += count;
 }
 
 // Most of the converted text is the fixed text of formats and short texts
-// of %s: they are copied sixteen bytes at a time, with no call per run. A block is
-// loaded whole only when it lies inside one page, so it never reaches an
-// unmapped page, though it may read past the end of the format (the
-// sanitizer build, which would object, copies byte by byte); it is stored
-// whole, and the bytes past the stop are overwritten by the next append.
-#if defined(__SANITIZE_ADDRESS__)
-#define KESTRO_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define KESTRO_ADDRESS_SANITIZER 1
-#endif
-#endif
-#if defined(__SSE2__) && !defined(KESTRO_ADDRESS_SANITIZER)
+// of %s: they are copied sixteen bytes at a time (plugin/block_reads.h), with
+// no call per run; a block is stored whole, and the bytes past the stop are
+// overwritten by the next append.
+#ifdef KESTRO_BLOCK_READS
 #define KESTRO_BLOCK_COPY 1
-constexpr std::size_t kBlock = 16;
-constexpr std::uintptr_t kPageSize = 4096;
 #endif
-
 
 // Copies the text at p up to its end, and up to its next '%' too when
 // atPercent; returns where it stopped.
@@ -110,7 +121,7 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
     const __m128i end = _mm_setzero_si128();
     for (;;) {
         if (kBlock >= output.capacity - output.length && !grow(output, kBlock)) break;
-        if ((reinterpret_cast<std::uintptr_t>(p) & (kPageSize - 1)) > kPageSize - kBlock) break;
+        if (!blockFitsPage(p)) break;
         __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
         auto stops = static_cast<unsigned>(
             _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, percent), _mm_cmpeq_epi8(block, end))));
@@ -127,6 +138,19 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
     const char* stop = atPercent ? strchrnul(p, '%') : p + std::strlen(p);
     append(output, p, static_cast<std::size_t>(stop - p));
     return stop;
+}
+
+bool replaceOutputText(ScriptOutput& output, std::size_t offset, std::size_t count, const char* text,
+                       std::size_t length) {
+    if (output.failed || !output.text || offset > output.length || count > output.length - offset) return false;
+    if (length > count && length - count >= output.capacity - output.length && !grow(output, length - count)) {
+        return false;
+    }
+    char* at = output.text + offset;
+    std::memmove(at + length, at + count, output.length - offset - count);
+    std::memcpy(at, text, length);
+    output.length = output.length - count + length;
+    return true;
 }
 
 // Where the formatted pieces of an emit go.
@@ -161,15 +185,16 @@ void emit(ConversionState& state, const char* format, ...) {
     if (output.failed) return;
     va_list args;
     va_start(args, format);
-    va_list again;
-    va_copy(again, args);
     std::size_t start = output.length;
     OutputSink sink{output};
-    if (!formatPieces(sink, format, args)) {
-        output.length = start;
-        appendThroughHost(output, format, again);
-    }
-    va_end(again);
+    bool formatted = formatPieces(sink, format, args);
+    va_end(args);
+    if (formatted) return;
+    // The arguments are read again from the start (cheaper than a copy of
+    // them on every call, which the processor stalls on).
+    output.length = start;
+    va_start(args, format);
+    appendThroughHost(output, format, args);
     va_end(args);
 }
 

@@ -28,6 +28,11 @@ char* takeOutputText(ScriptOutput& output, std::size_t* length);
 // Releases the text of an unfinished output and leaves it empty.
 void releaseOutput(ScriptOutput& output);
 
+// Replaces count bytes at offset with length bytes of text, moving what
+// follows. False (and the output failed) when there is no memory for it.
+bool replaceOutputText(ScriptOutput& output, std::size_t offset, std::size_t count, const char* text,
+                       std::size_t length);
+
 struct ConversionState;
 
 // Appends formatted text (printf formats; %d, %s, %x and %% are formatted

@@ -1,5 +1,7 @@
 #include "convert/skeleton.h"
 
+#include <cstring>
+
 #include "commands/background.h"
 #include "commands/flow.h"
 #include "plugin/host.h"
@@ -7,6 +9,11 @@
 #include "transitions/transitions.h"
 
 namespace kestro {
+
+// The brush arrays of a script that stays below brush 10000, and the support
+// script's staging brushes, which no object of such a script reaches.
+constexpr int32_t kBrushArraySize = 10000;
+constexpr int32_t kCopyStagingBrush = 40000;
 
 // ----------------------------------------------------------------------------
 // Header
@@ -46,9 +53,15 @@ static const char kHeaderFormat[] =
     "** Get the party started!\n"
     "*/\n"
     "%%CODE()\n"
-    "EnableLayers()\n"
-    "SetVarType(brushx,#LONG,10000)\n"
-    "SetVarType(brushy,#LONG,10000)\n"
+    "EnableLayers()\n";
+
+// The brush position arrays, sized once the conversion knows its highest
+// brush number (see completeBrushNumbers).
+static const char kBrushArraysFormat[] =
+    "SetVarType(brushx,#LONG,%d)\n"
+    "SetVarType(brushy,#LONG,%d)\n";
+
+static const char kDeclarationsFormat[] =
     "SetVarType(tabpos,#LONG,32)\n"
     "SetVarType(cols,#LONG,257)\n"
     "SetVarType(tabtext$,#STRING,32)\n"
@@ -66,7 +79,10 @@ void emitScriptHeader(ConversionState& state, const FontPathList& paths) {
     while (name[length]) ++length;
     while (length < kNameFieldWidth) name[length++] = ' ';
     name[kNameFieldWidth] = '\0';
-    emit(state, kHeaderFormat, name, state.options->tryRelativePath, state.options->neverFailOnFonts);
+    emit(state, kHeaderFormat, name);
+    state.brushArraysAt = state.output->length;
+    emit(state, kBrushArraysFormat, kBrushArraySize, kBrushArraySize);
+    emit(state, kDeclarationsFormat, state.options->tryRelativePath, state.options->neverFailOnFonts);
     for (const FontPathNode* node = paths.first; node; node = node->next) {
         emit(state, "AddFontPath(\"%s\")\n", node->path);
     }
@@ -217,6 +233,7 @@ int translateEnd(ConversionState& state) {
         state.reader->cursor = state.pageStart.cursor;
         state.reader->lineNumber = state.pageStart.lineNumber;
         emitPageSetup(state);
+        if (state.brushCount > state.highestBrushCount) state.highestBrushCount = state.brushCount;
         beginFlowPass(state);
         if (state.options->showBusyPointer) emit(state, "ShowPointer\n");
         return kOk;
@@ -230,10 +247,56 @@ int translateEnd(ConversionState& state) {
 // ----------------------------------------------------------------------------
 // End of the script
 
+// The support script names its staging brushes as "(N" in code and "Brush N"
+// in comments; a script with more brushes gets them renumbered above its own.
+static void emitRuntimeScript(ConversionState& state, const BrushNumbering& numbering) {
+    if (numbering.frameStaging == kBrushArraySize && numbering.copyStaging == kCopyStagingBrush) {
+        emitText(state, kRuntimeScript, kRuntimeScriptLength);
+        return;
+    }
+    const char* text = kRuntimeScript;
+    const char* end = kRuntimeScript + kRuntimeScriptLength;
+    const char* copied = text;
+    for (const char* p = text; p + 5 <= end; ++p) {
+        bool frame = std::memcmp(p, "10000", 5) == 0;
+        bool copy = std::memcmp(p, "40000", 5) == 0;
+        if (!frame && !copy) continue;
+        bool named = (p > text && p[-1] == '(') || (p - text >= 6 && std::memcmp(p - 6, "Brush ", 6) == 0);
+        if (!named || (p + 5 < end && p[5] >= '0' && p[5] <= '9')) continue;
+        emitText(state, copied, static_cast<std::size_t>(p - copied));
+        emit(state, "%d", frame ? numbering.frameStaging : numbering.copyStaging);
+        copied = p + 5;
+        p += 4;
+    }
+    emitText(state, copied, static_cast<std::size_t>(end - copied));
+}
+
+BrushNumbering brushNumbering(int32_t nextBrush) {
+    // Brushes 1 to nextBrush - 1 belong to objects; CROPBRUSH and CHECKBRUSH
+    // borrow brush brushcount + 1, at most nextBrush, for a moment.
+    if (nextBrush <= kBrushArraySize) return {kBrushArraySize, kBrushArraySize, kCopyStagingBrush};
+    int32_t frame = nextBrush + 1;
+    return {nextBrush, frame, frame < kCopyStagingBrush ? kCopyStagingBrush : frame + 1};
+}
+
+// The header was written before any page: its arrays get their size now.
+static void completeBrushArrays(ConversionState& state, const BrushNumbering& numbering) {
+    if (numbering.arraySize == kBrushArraySize) return;
+    char lines[2 * sizeof kBrushArraysFormat + 24];
+    int length = hostFormat(lines, sizeof lines, kBrushArraysFormat, numbering.arraySize, numbering.arraySize);
+    char old[sizeof kBrushArraysFormat + 12];
+    int oldLength = hostFormat(old, sizeof old, kBrushArraysFormat, kBrushArraySize, kBrushArraySize);
+    replaceOutputText(*state.output, state.brushArraysAt, static_cast<std::size_t>(oldLength), lines,
+                      static_cast<std::size_t>(length));
+}
+
 void emitScriptEnd(ConversionState& state) {
+    int32_t nextBrush = state.brushCount > state.highestBrushCount ? state.brushCount : state.highestBrushCount;
+    BrushNumbering numbering = brushNumbering(nextBrush);
     emit(state, state.options->loopScript ? "Goto(STARTSCRIPT)\n" : "End\n");
-    emitText(state, kRuntimeScript, kRuntimeScriptLength);
+    emitRuntimeScript(state, numbering);
     emit(state, "%%DISPLAYSIZE()  = %d / %d\n", state.displayWidth, state.displayHeight);
+    completeBrushArrays(state, numbering);
 }
 
 }  // namespace kestro

@@ -19,6 +19,16 @@ int translateEnd(ConversionState& state);
 // The end line, the runtime support script and the display size.
 void emitScriptEnd(ConversionState& state);
 
+// The brush numbers of a script that hands out brushes up to nextBrush - 1:
+// the size of the position arrays and the support script's staging brushes,
+// all three as ever (10000, 10000, 40000) while the brushes stay below 10000.
+struct BrushNumbering {
+    int32_t arraySize;
+    int32_t frameStaging;  // LOADFRAME
+    int32_t copyStaging;   // MAKEBGPICCOPY
+};
+BrushNumbering brushNumbering(int32_t nextBrush);
+
 // Resets the per-page fields at the start of a definition pass.
 void resetPageFields(ConversionState& state);
 

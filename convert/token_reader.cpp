@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstring>
 
+#include "plugin/block_reads.h"
+
 namespace kestro {
 
 static bool isBlank(char c) { return c == ' ' || c == '\t'; }
@@ -280,6 +282,29 @@ int readNumberList(TokenReader& reader, int32_t* values, int capacity) {
 void readCommandWord(TokenReader& reader, char* word) {
     const char* p = reader.cursor;
     std::size_t length = 0;
+#ifdef KESTRO_BLOCK_READS
+    // A command word is short: one block finds its end and upper-cases it
+    // (the word buffer holds far more than a block).
+    if (blockFitsPage(p)) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(' '))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                                 _mm_cmpeq_epi8(block, _mm_setzero_si128())));
+        auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (stops) {
+            // Bytes from 0x80 compare as negative, so only a to z change.
+            __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('a' - 1)),
+                                          _mm_cmplt_epi8(block, _mm_set1_epi8('z' + 1)));
+            block = _mm_sub_epi8(block, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(word), block);
+            auto count = static_cast<std::size_t>(__builtin_ctz(stops));
+            word[count] = '\0';
+            reader.cursor = afterBlanks(p + count);
+            return;
+        }
+    }
+#endif
     for (;; ++p) {
         char c = *p;
         if (in(kWordEnds, c)) break;

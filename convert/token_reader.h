@@ -47,7 +47,8 @@ bool atNumber(const TokenReader& reader);
 // the end of the line or at the first word that is not a number.
 int readNumberList(TokenReader& reader, int32_t* values, int capacity);
 
-// Copies the command word at the cursor (cut to 127 characters) into word,
+// Copies the command word at the cursor (cut to 127 characters) into word
+// (kCommandWordSize bytes, all of which it may write),
 // skips the blanks after it and upper-cases it.
 void readCommandWord(TokenReader& reader, char* word);
 

@@ -146,6 +146,15 @@ void warnOfTie(NameResolver& resolver, const std::string& written, const std::st
 // case; among equals the first in byte order, with a warning.
 bool findEntry(NameResolver& resolver, const std::string& written, const std::string& folder,
                const std::string& component, bool foldersOnly, std::string* found) {
+    // The same bytes always win: while the folder is not listed yet, one look
+    // at the disk spares reading it.
+    if (resolver.listings.find(folder) == resolver.listings.end()) {
+        struct stat info;
+        if (stat(joined(folder, component).c_str(), &info) == 0 && (!foldersOnly || S_ISDIR(info.st_mode))) {
+            *found = component;
+            return true;
+        }
+    }
     FolderListing& listing = listingOf(resolver, folder);
     std::vector<std::u32string> readings = readingsOf(component);
     std::vector<std::uint32_t> candidates;
@@ -265,13 +274,14 @@ ResolvedName unassignedVolume(const std::string& written, const std::string& vol
     return result;
 }
 
-ResolvedName resolve(NameResolver& resolver, const std::string& written, bool forWriting) {
+ResolvedName resolve(NameResolver& resolver, const std::string& written, bool forWriting,
+                     const std::string& current) {
     // A name ending in a separator is a folder, never a file to write.
     if (written.empty() || (forWriting && (written.back() == '/' || written.back() == ':'))) return {};
     std::size_t colon = written.find(':');
     if (colon != std::string::npos && written.find('/') > colon) {
         std::string volume = written.substr(0, colon);
-        std::string scriptFolder = resolver.scriptFolder.empty() ? currentFolder() : resolver.scriptFolder;
+        std::string scriptFolder = resolver.scriptFolder.empty() ? current : resolver.scriptFolder;
         // ":name" is the root of the current volume: the script's, as SYS:.
         std::string folder = colon == 0 ? scriptFolder : volumeFolder(resolver.assigns, volume, scriptFolder);
         if (folder.empty()) return unassignedVolume(written, volume, forWriting);
@@ -281,7 +291,6 @@ ResolvedName resolve(NameResolver& resolver, const std::string& written, bool fo
     if (isSystemPath(written)) return resolveFrom(resolver, written, "/", "/", stepsOf(written.substr(1)), forWriting);
 
     std::vector<std::string> bases;
-    std::string current = currentFolder();
     if (!forWriting && written != resolver.scriptName && !resolver.scriptFolder.empty()) {
         bases.push_back(absoluteFolder(resolver.scriptFolder));
     }
@@ -306,19 +315,50 @@ ResolvedName resolve(NameResolver& resolver, const std::string& written, bool fo
 // ----------------------------------------------------------------------------
 // Interface
 
+// The kept results hold while the current folder, the script and the assigns
+// stay as they were.
+static bool sameAssigns(const AssignList& a, const AssignList& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].name != b[i].name || a[i].folder != b[i].folder) return false;
+    }
+    return true;
+}
+
+// Returns the current folder.
+static std::string keepResultsFor(NameResolver& resolver) {
+    std::string current = currentFolder();
+    std::string in = current + '\n' + resolver.scriptFolder + '\n' + resolver.scriptName;
+    if (in == resolver.resolvedIn && sameAssigns(resolver.assigns, resolver.resolvedAssigns)) return current;
+    resolver.resolved.clear();
+    resolver.resolvedIn = std::move(in);
+    resolver.resolvedAssigns = resolver.assigns;
+    return current;
+}
+
 ResolvedName resolveName(NameResolver& resolver, const std::string& written) {
-    return resolve(resolver, written, false);
+    std::string current = keepResultsFor(resolver);
+    auto kept = resolver.resolved.find(written);
+    if (kept != resolver.resolved.end()) return kept->second;
+    ResolvedName result = resolve(resolver, written, false, current);
+    resolver.resolved.emplace(written, result);
+    return result;
 }
 
 ResolvedName resolveNameForWriting(NameResolver& resolver, const std::string& written) {
-    return resolve(resolver, written, true);
+    return resolve(resolver, written, true, currentFolder());
 }
 
-void forgetFolder(NameResolver& resolver, const std::string& folder) { resolver.listings.erase(folder); }
+// Any kept result may pass through the folder.
+void forgetFolder(NameResolver& resolver, const std::string& folder) {
+    resolver.listings.erase(folder);
+    resolver.resolved.clear();
+}
 
 void forgetListings(NameResolver& resolver) {
     resolver.listings.clear();
     resolver.warned.clear();
+    resolver.resolved.clear();
 }
 
 std::string describeMissing(const std::string& written, const ResolvedName& resolved) {

@@ -59,6 +59,11 @@ struct NameResolver {
     AmbiguityWarning warn = nullptr;
     std::unordered_map<std::string, FolderListing> listings;
     std::unordered_set<std::string> warned;
+    // Names already resolved for reading, kept with the listings and for as
+    // long as the folders and assigns they were resolved against.
+    std::unordered_map<std::string, ResolvedName> resolved;
+    std::string resolvedIn;       // current folder, script folder and name of them
+    AssignList resolvedAssigns;
 };
 
 // An existing file or folder that the name as written stands for.

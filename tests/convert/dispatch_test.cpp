@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 namespace kestro {
@@ -25,6 +27,21 @@ TEST(DispatchTest, EveryKeywordFindsItsOwnEntryAndNothingElseMatches) {
         EXPECT_EQ(findCommand(word), nullptr) << word;
     }
     EXPECT_EQ(findCommand(std::string(200, 'A').c_str()), nullptr);
+}
+
+// A word that reaches the end of a page is compared byte by byte, alike.
+TEST(DispatchTest, WordsAtEveryPlaceBeforeAPageEnd) {
+    constexpr std::size_t kPage = 4096;
+    auto* pages = static_cast<char*>(std::aligned_alloc(kPage, 2 * kPage));
+    for (std::size_t at = kPage - 20; at < kPage + 4; ++at) {
+        std::memset(pages, 'Q', 2 * kPage);
+        std::memcpy(pages + at, "SOUND", 6);
+        EXPECT_NE(findCommand(pages + at), nullptr) << at;
+        EXPECT_EQ(findCommand(pages + at), findCommand("SOUND")) << at;
+        std::memcpy(pages + at, "SOUNDS", 7);
+        EXPECT_EQ(findCommand(pages + at), nullptr) << at;
+    }
+    std::free(pages);
 }
 
 }  // namespace

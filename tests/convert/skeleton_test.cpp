@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "runtime/runtime_script.h"
 #include "tests/support/test_host.h"
 
 namespace kestro::test {
@@ -180,6 +181,59 @@ TEST_F(SkeletonTest, ManyPagesKeepTheirNumbers) {
     std::string body = programBody(result.text);
     EXPECT_NE(body.find("; BEGIN P3000\nGosub(KESTRO3000)\nGoto(KESTRO2999)\n"), std::string::npos);
     EXPECT_NE(body.find("; BEGIN p1500\nGosub(KESTRO3001)\nGoto(KESTRO3000)\n"), std::string::npos);
+}
+
+TEST_F(SkeletonTest, BrushNumbersMoveAboveTheHighestBrush) {
+    struct Case {
+        int32_t nextBrush;
+        BrushNumbering expected;
+    } cases[] = {
+        {1, {10000, 10000, 40000}},           {10000, {10000, 10000, 40000}},
+        {10001, {10001, 10002, 40000}},       {39998, {39998, 39999, 40000}},
+        {39999, {39999, 40000, 40001}},       {150000, {150000, 150001, 150002}},
+    };
+    for (const Case& c : cases) {
+        BrushNumbering got = brushNumbering(c.nextBrush);
+        EXPECT_EQ(got.arraySize, c.expected.arraySize) << c.nextBrush;
+        EXPECT_EQ(got.frameStaging, c.expected.frameStaging) << c.nextBrush;
+        EXPECT_EQ(got.copyStaging, c.expected.copyStaging) << c.nextBrush;
+    }
+}
+
+std::string replacedAll(std::string text, const std::string& from, const std::string& to) {
+    for (std::size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+        text.replace(at, from.size(), to);
+    }
+    return text;
+}
+
+// The header's arrays and the support script's staging brushes of a script
+// whose last brush is lastBrush.
+void expectBrushNumbersFor(int32_t lastBrush, const std::string& frame, const std::string& copy) {
+    std::string script = "V3\nEVENT Only\nBLANK 640 480\n";
+    for (int32_t brush = 1; brush <= lastBrush; ++brush) script += "BOX 0 0 1 1\n";
+    script += "END\n";
+    ConversionResult result = convertText(script, {"Loop script=0\n"});
+    ASSERT_TRUE(result.converted);
+    std::string size = std::to_string(lastBrush + 1);
+    std::string header = replacedAll(headerFor("test.scala" + std::string(37, ' '), "EscapeQuit(TRUE)\n"),
+                                     "#LONG,10000)", "#LONG," + size + ")");
+    EXPECT_EQ(scriptHeader(result.text), header);
+    std::string runtime(kRuntimeScript, kRuntimeScriptLength);
+    for (const char* before : {"(", "Brush "}) {
+        runtime = replacedAll(runtime, std::string(before) + "10000", before + frame);
+        runtime = replacedAll(runtime, std::string(before) + "40000", before + copy);
+    }
+    std::string tail = runtime + "%DISPLAYSIZE()  = 640 / 480\n";
+    ASSERT_GT(result.text.size(), tail.size());
+    EXPECT_EQ(result.text.substr(result.text.size() - tail.size()), tail);
+    EXPECT_NE(runtime, std::string(kRuntimeScript, kRuntimeScriptLength));
+}
+
+TEST_F(SkeletonTest, MoreThan9999BrushesSizeTheArraysAndMoveTheStagingBrushes) {
+    expectBrushNumbersFor(10399, "10401", "40000");
+    // Six digits no longer fit the field of the header: the text moves.
+    expectBrushNumbersFor(100000, "100002", "100003");
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -109,6 +111,25 @@ TEST(TokenReaderTest, NumberListsEndAtAWord) {
     startReading(reader, "1 2 3 4 5");
     EXPECT_EQ(readNumberList(reader, values, 2), 2);
     EXPECT_STREQ(reader.cursor, "");
+}
+
+// A word read a block at a time and one that reaches the end of a page,
+// read byte by byte, come out alike.
+TEST(TokenReaderTest, CommandWordsAtEveryPlaceBeforeAPageEnd) {
+    constexpr std::size_t kPage = 4096;
+    auto* pages = static_cast<char*>(std::aligned_alloc(kPage, 2 * kPage));
+    const std::string line = "soUnd  x\n";
+    for (std::size_t at = kPage - 20; at < kPage + 4; ++at) {
+        std::memset(pages, 'q', 2 * kPage);
+        std::memcpy(pages + at, line.c_str(), line.size() + 1);
+        TokenReader reader;
+        startReading(reader, pages + at);
+        char word[kCommandWordSize];
+        readCommandWord(reader, word);
+        EXPECT_STREQ(word, "SOUND") << at;
+        EXPECT_STREQ(reader.cursor, "x\n") << at;
+    }
+    std::free(pages);
 }
 
 TEST(TokenReaderTest, CommandWords) {

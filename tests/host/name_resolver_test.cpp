@@ -142,5 +142,17 @@ TEST_F(NameResolverTest, ListingsAreKeptUntilForgotten) {
     EXPECT_EQ(resolveName(resolver, "vol:pics/late.iff").path, root + "/vol/Pics/Late.iff");
 }
 
+// Kept results belong to the folders and assigns they were found with.
+TEST_F(NameResolverTest, KeptResultsFollowTheScriptFolderTheCurrentFolderAndTheAssigns) {
+    EXPECT_EQ(resolveName(resolver, "both.iff").path, root + "/script/both.iff");
+    resolver.scriptFolder = root + "/vol";
+    EXPECT_EQ(resolveName(resolver, "both.iff").path, root + "/work/both.iff");
+    ASSERT_EQ(chdir(root.c_str()), 0);
+    EXPECT_FALSE(resolveName(resolver, "both.iff").found);
+    EXPECT_EQ(resolveName(resolver, "vol:b.iff").path, root + "/vol/b.iff");
+    resolver.assigns = {{"Vol", root + "/script"}};
+    EXPECT_EQ(resolveName(resolver, "vol:b.iff").path, "");
+}
+
 }  // namespace
 }  // namespace kestro

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "bench/generated_script.h"
 #include "tests/support/test_host.h"
 
 namespace kestro::test {
@@ -48,6 +49,25 @@ TEST(PageRunner, ShowsEveryPageOnceInTheOrderOfTheScript) {
               "Second: [waits 2.5 s] -> goes to page 1 (Menu)\n"
               "Third: [waits for a mouse click] -> returns to the page it was called from\n"
               "Last: -> starts the show again\n");
+}
+
+// 260 pages of 40 texts hand out brushes 1 to 10400: every one stays inside
+// the position arrays and clear of the staging brushes (the unset style
+// variables of the corpus's known faults aside).
+TEST(PageRunner, MoreThan9999BrushesStayInsideTheArrays) {
+    testHost().reset();
+    resetModuleOptions();
+    ConversionResult converted = convertText(bench::generateTextPages(260, 40));
+    ASSERT_TRUE(converted.converted);
+    preview::RunOptions options;
+    options.render = false;
+    preview::PreviewRun run = preview::previewScript(converted.text, options);
+    std::string findings;
+    for (const preview::Finding& finding : run.findings.list) {
+        if (finding.kind != preview::FindingKind::ReadBeforeSet) findings += describeFinding(finding, "show.lvs") + "\n";
+    }
+    EXPECT_EQ(findings, "");
+    EXPECT_EQ(run.pages.size(), 260u);
 }
 
 }  // namespace
