@@ -3,6 +3,7 @@
 #include "commands/background.h"
 #include "commands/flow.h"
 #include "commands/objects.h"
+#include "convert/warnings.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -248,7 +249,11 @@ void emitButtonActions(ConversionState& state) {
             emit(state, "End\n");
         } else if (sameWord(word, "if")) {
             emitConditionalJump(state);
+        } else if (sameWord(word, "position")) {
+            warn(state, kButtonDropped, "position", "BUTTON: the second position group and what follows are dropped");
+            return;
         } else {
+            warn(state, kIgnoredOption, word, "BUTTON %.200s is not converted (ignored)", word);
             return;
         }
     }
@@ -286,7 +291,14 @@ int translateButton(ConversionState& state) {
         return kOk;
     }
     ensureBackground(state);
-    if (!readButtonRectangle(state, &rect) || isDegenerate(rect)) return kOk;
+    if (!readButtonRectangle(state, &rect)) {
+        warn(state, kButtonDropped, nullptr, "BUTTON without a position is dropped");
+        return kOk;
+    }
+    if (isDegenerate(rect)) {
+        warn(state, kButtonDropped, nullptr, "BUTTON of no width or height is dropped");
+        return kOk;
+    }
     int32_t number = state.buttonNumber;
     emitButtonOpening(state, rect);
     emitButtonActions(state);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/warnings.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -118,11 +119,64 @@ int32_t pageNumberOf(ConversionState& state, const char* name) {
     return number;
 }
 
+static bool growJumpList(ConversionState& state, JumpList& list) {
+    int32_t capacity = list.capacity ? list.capacity * 2 : 16;
+    auto* items = static_cast<PendingJump*>(hostAllocate(sizeof(PendingJump) * static_cast<std::size_t>(capacity)));
+    if (!items) {
+        state.pendingError = kOutOfMemory;
+        return false;
+    }
+    if (list.count) std::memcpy(items, list.items, sizeof(PendingJump) * static_cast<std::size_t>(list.count));
+    hostRelease(list.items);
+    list.items = items;
+    list.capacity = capacity;
+    return true;
+}
+
+void releaseJumpList(JumpList& list) {
+    hostRelease(list.items);
+    list = JumpList{};
+}
+
+static bool pageWritten(const PageNameTable& table, int32_t page) {
+    return page >= 1 && page <= table.count && table.defined[page - 1] != 0;
+}
+
 void emitJumpToPage(ConversionState& state, int32_t page) {
     char label[kScratchSize];
     hostFormat(label, sizeof label, "KESTRO%d", page);
+    std::size_t start = state.output->length;
     emit(state, "startbrushcount = %d\nendbrushcount = %d\nGosub(%s)\nGoto(%s)\n", state.startBrushCount,
          state.brushCount, label, state.pageLabel);
+    // A page met later may still answer the jump; the end of the
+    // conversion decides.
+    if (pageWritten(*state.pages, page)) return;
+    JumpList& list = state.pendingJumps;
+    if (list.count == list.capacity && !growJumpList(state, list)) return;
+    PendingJump& jump = list.items[list.count++];
+    jump = PendingJump{start, state.output->length, page, state.reader->lineNumber, {}};
+    copyText(jump.command, state.command, sizeof jump.command);
+}
+
+void dropJumpsToMissingPages(ConversionState& state) {
+    ScriptOutput& output = *state.output;
+    const JumpList& list = state.pendingJumps;
+    if (output.failed || !output.text) return;
+    // One sweep: the jumps stand in the output in the order they were written.
+    std::size_t read = 0;
+    std::size_t write = 0;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const PendingJump& jump = list.items[i];
+        if (pageWritten(*state.pages, jump.page)) continue;
+        const char* name = state.pages->names[jump.page - 1];
+        warnAtLine(jump.line, kMissingPage, name, "%s: no page is named %.200s (jump dropped)", jump.command, name);
+        std::memmove(output.text + write, output.text + read, jump.start - read);
+        write += jump.start - read;
+        read = jump.end;
+    }
+    if (read == write) return;
+    std::memmove(output.text + write, output.text + read, output.length - read);
+    output.length -= read - write;
 }
 
 void emitPageJump(ConversionState& state) {

@@ -30,6 +30,13 @@ void emitPageJump(ConversionState& state);
 // Writes the jump to page number k (from 1) from the current page.
 void emitJumpToPage(ConversionState& state, int32_t page);
 
+// Takes the jumps to pages that never got a block out of the output again,
+// each with a warning; to be called once every page is known.
+void dropJumpsToMissingPages(ConversionState& state);
+
+// Frees the list of jumps to pages not written yet.
+void releaseJumpList(JumpList& list);
+
 // Writes the return from the current page subroutine.
 void emitPageReturn(ConversionState& state);
 

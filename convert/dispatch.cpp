@@ -12,6 +12,7 @@
 #include "commands/sound_anim.h"
 #include "commands/text.h"
 #include "convert/skeleton.h"
+#include "convert/warnings.h"
 #include "transitions/wipes.h"
 
 namespace kestro {
@@ -130,9 +131,21 @@ static bool gateHolds(Gate gate, int32_t pageOpen) {
     return false;
 }
 
+// A line whose first word is no command is skipped: said once, in the first
+// reading of its page, except for comments and the script's V line.
+static void warnUnknownCommand(ConversionState& state, const char* word) {
+    if (!state.pageOpen || word[0] == ';' || word[0] == '\0' || !warningsHeard()) return;
+    if (state.reader->lineNumber == 1 && word[0] == 'V' && word[1] >= '0' && word[1] <= '9') return;
+    warn(state, kUnknownCommand, word, "%s is not converted (line skipped)", word);
+}
+
 int dispatchCommand(ConversionState& state, const char* word) {
     const CommandEntry* entry = findCommand(word);
-    if (!entry || !gateHolds(entry->gate, state.pageOpen)) return kOk;
+    if (!entry) {
+        warnUnknownCommand(state, word);
+        return kOk;
+    }
+    if (!gateHolds(entry->gate, state.pageOpen)) return kOk;
     int code = entry->handler(state);
     if (code == kOk && state.pendingError != kOk) code = static_cast<int>(state.pendingError);
     return code;

@@ -2,6 +2,7 @@
 
 #include "commands/background.h"
 #include "commands/flow.h"
+#include "convert/warnings.h"
 #include "plugin/host.h"
 #include "runtime/runtime_script.h"
 #include "transitions/transitions.h"
@@ -109,6 +110,8 @@ int translateEvent(ConversionState& state) {
         // A second page of an existing name would write its label twice and
         // jump to itself; it gets a number of its own, which no name reaches
         // (a token never holds a line feed). Jumps by name go to the first.
+        warn(state, kDuplicatePage, name, "EVENT %.200s: a page of that name came before (jumps go to the first)",
+             name);
         char unique[kLabelSize];
         hostFormat(unique, sizeof unique, "%.100s\n%d", name, state.pages->count + 1);
         number = pageNumberOf(state, unique);
@@ -228,6 +231,8 @@ int translateEnd(ConversionState& state) {
 // End of the script
 
 void emitScriptEnd(ConversionState& state) {
+    dropJumpsToMissingPages(state);
+    if (!state.pageStarted) warnAtLine(0, kNoPage, nullptr, "the script has no page (no EVENT line)");
     emit(state, state.options->loopScript ? "Goto(STARTSCRIPT)\n" : "End\n");
     emitText(state, kRuntimeScript, kRuntimeScriptLength);
     emit(state, "%%DISPLAYSIZE()  = %d / %d\n", state.displayWidth, state.displayHeight);

@@ -267,13 +267,19 @@ bool readNumber(TokenReader& reader, int32_t* value) {
     return true;
 }
 
-int readNumberList(TokenReader& reader, int32_t* values, int capacity) {
+int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* dropped) {
     int count = 0;
+    int beyond = 0;
     while (atNumber(reader)) {
         int32_t value = 0;
         readNumber(reader, &value);
-        if (count < capacity) values[count++] = value;
+        if (count < capacity) {
+            values[count++] = value;
+        } else {
+            ++beyond;
+        }
     }
+    if (dropped) *dropped = beyond;
     return count;
 }
 

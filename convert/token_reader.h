@@ -44,8 +44,9 @@ bool atNumber(const TokenReader& reader);
 
 // Reads a whole list of numbers into values (at most capacity; the rest of
 // the list is read and dropped) and returns how many were stored. Stops at
-// the end of the line or at the first word that is not a number.
-int readNumberList(TokenReader& reader, int32_t* values, int capacity);
+// the end of the line or at the first word that is not a number. *dropped,
+// when given, counts the numbers beyond capacity.
+int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* dropped = nullptr);
 
 // Copies the command word at the cursor (cut to 127 characters) into word,
 // skips the blanks after it and upper-cases it.
