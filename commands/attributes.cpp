@@ -36,7 +36,7 @@ static bool setFlagByWord(StyleState& style, const char* word) {
 // A list of numbers longer than its command's table, or ended by a word.
 static void warnListEnd(ConversionState& state, const char* command, int dropped, int capacity) {
     if (dropped > 0) {
-        warn(state, kValueCut, command, "%s: %d values beyond the first %d are ignored", command, dropped, capacity);
+        warn(state, kValueCut, command, "%s: only the first %d values are kept (%d more ignored)", command, capacity, dropped);
     }
     TokenReader& reader = *state.reader;
     if (!warningsHeard() || atLineEnd(reader)) return;

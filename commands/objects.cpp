@@ -238,8 +238,8 @@ void readMarkSet(ConversionState& state, MarkSet& set) {
         int dropped = 0;
         set.replaceCount = readNumberList(reader, set.replace, kReplacePenCapacity, &dropped);
         if (dropped > 0 && state.pageOpen) {
-            warn(state, kValueCut, "replace", "%s replace: %d pens beyond the first %d are ignored",
-                 &set == &state.mark ? "MARK" : "SELECT", dropped, kReplacePenCapacity);
+            warn(state, kValueCut, "replace", "%s replace: only the first %d pens are kept (%d more ignored)",
+                 &set == &state.mark ? "MARK" : "SELECT", kReplacePenCapacity, dropped);
         }
     } else if (sameWord(word, "complement")) {
         set.mode = 3;
