@@ -4,6 +4,7 @@
 #include "commands/flow.h"
 #include "commands/objects.h"
 #include "convert/warnings.h"
+#include "media/iff_probe.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -268,6 +269,16 @@ void translateHighlightSound(ConversionState& state, int32_t sample, int32_t* fl
     char file[2 * kFileNameSize];
     char name[kFileNameSize];
     copyText(name, reader.token, sizeof name);
+    if (state.pageOpen && keepsGoing()) {
+        // Loaded only when the script runs; going on past missing media, a
+        // sample that is not there is named now.
+        HostFile* sound = openMediaFile(*state.options, name);
+        if (sound) {
+            hostClose(sound);
+        } else {
+            warnMissingMedium(state, kMissingFile, name);
+        }
+    }
     escapeForString(file, name, sizeof file);
     emit(state, "id = %d\nf$ = \"%s\"\nGosub(LOADSMP)\n", sample, file);
     *flag = 1;

@@ -11,10 +11,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <cctype>
+#include <map>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "tests/support/amiga_archive_builder.h"
 #include "tests/support/iff_builder.h"
+#include "tests/support/stand_in_media.h"
 #include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
 
@@ -424,6 +430,129 @@ TEST_F(ContainerCommandTest, CtrlCWhileUnpackingLeavesNothingBehind) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
     EXPECT_FALSE(fileExists(folder + "/out"));
+}
+
+// ----------------------------------------------------------------------------
+// What was lost
+
+// The fields of one log line, a flat JSON object of strings and numbers, with
+// \uXXXX below 256 read as that byte; empty when the line is no such object.
+std::map<std::string, std::string> logFields(const std::string& line) {
+    std::map<std::string, std::string> fields;
+    std::size_t at = 0;
+    auto fail = [&] { return std::map<std::string, std::string>{}; };
+    auto readString = [&](std::string& into) {
+        if (at >= line.size() || line[at] != '"') return false;
+        for (++at; at < line.size() && line[at] != '"'; ++at) {
+            if (line[at] != '\\') {
+                into += line[at];
+            } else if (line[++at] == 'u') {
+                into += static_cast<char>(std::stoi(line.substr(at + 1, 4), nullptr, 16));
+                at += 4;
+            } else {
+                into += line[at];
+            }
+        }
+        return at++ < line.size();
+    };
+    if (line.empty() || line[at++] != '{') return fail();
+    for (;;) {
+        std::string key;
+        std::string value;
+        if (!readString(key) || at >= line.size() || line[at++] != ':') return fail();
+        if (line[at] == '"') {
+            if (!readString(value)) return fail();
+        } else {
+            while (at < line.size() && (std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == '-')) {
+                value += line[at++];
+            }
+            if (value.empty()) return fail();
+        }
+        fields[key] = value;
+        if (at < line.size() && line[at] == ',') {
+            ++at;
+            continue;
+        }
+        return at + 1 == line.size() && line[at] == '}' ? fields : fail();
+    }
+}
+
+std::vector<std::map<std::string, std::string>> logOf(const std::string& path) {
+    std::vector<std::map<std::string, std::string>> entries;
+    std::istringstream lines(readFile(path));
+    for (std::string line; std::getline(lines, line);) entries.push_back(logFields(line));
+    return entries;
+}
+
+TEST_F(KestroCommandTest, WarningsGoToStandardErrorTheLogAndTheExitStatus) {
+    writeFile(folder + "/lossy.scala", "V3.0\nMOUSE on\nEVENT A\nEND\n");
+    CommandRun plain = runKestro("-o out.lvs lossy.scala", folder);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err,
+              "kestro: lossy.scala:2: warning: MOUSE is not converted (line skipped)\nkestro: lossy.scala: 1 warning\n");
+    EXPECT_EQ(runKestro("-W error -o out.lvs lossy.scala", folder).status, 4);
+    CommandRun quiet = runKestro("-q --log log.json -o out.lvs lossy.scala", folder);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    std::vector<std::map<std::string, std::string>> log = logOf(folder + "/log.json");
+    ASSERT_EQ(log.size(), 1u);
+    EXPECT_EQ(log[0], (std::map<std::string, std::string>{{"file", "lossy.scala"},
+                                                           {"line", "2"},
+                                                           {"level", "warning"},
+                                                           {"code", "unknown-command"},
+                                                           {"message", "MOUSE is not converted (line skipped)"}}));
+}
+
+TEST_F(KestroCommandTest, KeepGoingListsEveryMissingFileOnceAtTheEnd) {
+    writeFile(folder + "/show.scala",
+              "V3\nEVENT A\nPICTURE title.iff\nSOUND play Work:ding.snd\nEND\nEVENT B\nPICTURE title.iff\nEND\n");
+    CommandRun stopped = runKestro("-o out.lvs show.scala", folder);
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.err, "kestro: show.scala:3: error: cannot find title.iff (looked in " + folder + ")\n");
+    CommandRun going = runKestro("--keep-going -o out.lvs show.scala", folder);
+    EXPECT_EQ(going.status, 0);
+    std::string looked = "cannot find title.iff (looked in " + folder + ")";
+    std::string noVolume = "cannot find Work:ding.snd (no folder is assigned to Work:)";
+    EXPECT_EQ(going.err, "kestro: show.scala:3: warning: " + looked + "\nkestro: show.scala:4: warning: " + noVolume +
+                             "\nkestro: show.scala:7: warning: " + looked + "\nkestro: show.scala: 3 warnings\n" +
+                             "kestro: 2 media files are missing:\nkestro:   " + looked + "\nkestro:   " + noVolume + "\n");
+    EXPECT_EQ(runKestro("--keep-going -q -o out.lvs show.scala", folder).err, "");
+}
+
+// Every real script converts with no media at all: a sound script with a
+// page block for each EVENT line, and a warning naming each missing file.
+TEST_F(KestroCommandTest, EveryCorpusScriptConvertsWithoutItsMedia) {
+    for (const std::string& path : corpusScripts()) {
+        std::string script = readFile(path);
+        if (!isScalaScript(script)) continue;
+        SCOPED_TRACE(path);
+        CommandRun run = runKestro("--keep-going -q --log log.json -o out.lvs '" + path + "'", folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string text = readFile(folder + "/out.lvs");
+        EXPECT_EQ(describeStructureProblems(checkScriptStructure(text)), "");
+        ScriptFacts facts = factsOf(script);
+        std::vector<std::string> begun;
+        for (std::size_t at = text.find("\n; BEGIN "); at != std::string::npos; at = text.find("\n; BEGIN ", at + 1)) {
+            begun.push_back(text.substr(at + 9, text.find('\n', at + 1) - at - 9));
+        }
+        EXPECT_EQ(begun, facts.pages);
+        std::set<std::string> named;
+        for (const auto& entry : logOf(folder + "/log.json")) {
+            ASSERT_FALSE(entry.empty());
+            if (entry.at("code").rfind("cannot-", 0) != 0) continue;
+            const std::string& message = entry.at("message");
+            named.insert(message.substr(12, message.find(" (") - 12));
+        }
+        // "Try relative path" finds a name whose file part stands beside the
+        // script (one presentation plays its own script as a sound).
+        auto besideScript = [&](const std::string& name) {
+            std::string filePart = name.substr(name.find_last_of(":/") == std::string::npos ? 0 : name.find_last_of(":/") + 1);
+            return std::filesystem::exists(std::filesystem::path(path).parent_path() / filePart);
+        };
+        for (const auto* names : {&facts.pictures, &facts.animations, &facts.sounds, &facts.brushes}) {
+            for (const std::string& name : *names) EXPECT_TRUE(named.count(name) || besideScript(name)) << name;
+        }
+    }
 }
 
 }  // namespace
