@@ -129,8 +129,17 @@ int translatePalette(ConversionState& state) {
     state.paletteCount = 0;
     uint32_t colour = 0;
     // Colours beyond the 256th are read and dropped.
+    int dropped = 0;
     while (!atLineEnd(reader) && readColour(reader, &colour)) {
-        if (state.paletteCount < kPaletteSize) state.palette[state.paletteCount++] = colour;
+        if (state.paletteCount < kPaletteSize) {
+            state.palette[state.paletteCount++] = colour;
+        } else {
+            ++dropped;
+        }
+    }
+    if (dropped > 0) {
+        warn(state, kValueCut, "PALETTE", "PALETTE: only the first %d colours are kept (%d more ignored)", kPaletteSize,
+             dropped);
     }
     ensureBackground(state);
     return kOk;

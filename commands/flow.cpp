@@ -98,13 +98,21 @@ const OperatorForm* operatorAt(const char* p) {
     }
 }
 
+// A text longer than the buffer that holds it is cut to its last whole piece.
+void warnLongText(ConversionState& state, const char* what, int size) {
+    if (!warningsHeard()) return;
+    char text[96];
+    hostFormat(text, sizeof text, "%s is cut to %d characters", what, size - 1);
+    warnValueCut(state, state.command, text);
+}
+
 // Reads the condition token and rewrites it into `into`; false when the line
 // holds no condition or an empty one.
 bool readCondition(ConversionState& state, char* into, int size) {
     into[0] = '\0';
     TokenReader& reader = *state.reader;
     if (!nextToken(reader) || reader.token[0] == '\0') return false;
-    rewriteExpression(reader.token, into, size);
+    if (!rewriteExpression(reader.token, into, size)) warnLongText(state, "the condition", size);
     return true;
 }
 
@@ -193,7 +201,7 @@ void emitPageReturn(ConversionState& state) {
          state.startBrushCount, state.brushCount);
 }
 
-void rewriteExpression(const char* expression, char* into, int size) {
+bool rewriteExpression(const char* expression, char* into, int size) {
     TextBuilder builder(into, size);
     const char* p = expression;
     while (*p && !builder.full) {
@@ -207,6 +215,7 @@ void rewriteExpression(const char* expression, char* into, int size) {
             ++p;
         }
     }
+    return !builder.full;
 }
 
 void translateExpression(ConversionState& state, ExpressionMode mode) {
@@ -218,9 +227,10 @@ void translateExpression(ConversionState& state, ExpressionMode mode) {
     }
     char variable[kScratchSize];
     nextToken(reader);
+    if (std::strlen(reader.token) >= sizeof variable) warnLongText(state, "the variable name", sizeof variable);
     copyText(variable, reader.token, sizeof variable);
     if (!nextToken(reader) || reader.token[0] == '\0' || variable[0] == '\0') return;
-    rewriteExpression(reader.token, result, sizeof result);
+    if (!rewriteExpression(reader.token, result, sizeof result)) warnLongText(state, "the expression", sizeof result);
     emit(state, "scala_%s = %s\n", variable, result);
 }
 
@@ -280,6 +290,7 @@ int translateScript(ConversionState& state) {
     TokenReader& reader = *state.reader;
     if (!nextToken(reader) || reader.token[0] == '\0') return kOk;
     char file[kScratchSize];
+    if (std::strlen(reader.token) >= sizeof file) warnLongText(state, "the file name", sizeof file);
     copyText(file, reader.token, sizeof file);
     char quotedFile[2 * kScratchSize];
     escapeForString(quotedFile, file, sizeof quotedFile);
@@ -295,6 +306,7 @@ int translateExecute(ConversionState& state) {
     TokenReader& reader = *state.reader;
     if (!nextToken(reader) || reader.token[0] == '\0') return kOk;
     char command[kScratchSize];
+    if (std::strlen(reader.token) >= sizeof command) warnLongText(state, "the command line", sizeof command);
     copyText(command, reader.token, sizeof command);
     bool wait = false;
     while (nextToken(reader)) {

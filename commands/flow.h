@@ -48,8 +48,9 @@ enum class ExpressionMode { Condition, Assignment };
 void translateExpression(ConversionState& state, ExpressionMode mode);
 
 // Rewrites a Scala expression in host syntax into `into` (cut to size - 1
-// characters, never inside an operator or the variable prefix).
-void rewriteExpression(const char* expression, char* into, int size);
+// characters, never inside an operator or the variable prefix). False when
+// it was cut.
+bool rewriteExpression(const char* expression, char* into, int size);
 
 // "condition GOTO page" or "condition RETURN", as IF and the button action
 // if read them: writes the If line, the jump or the return, and EndIf().

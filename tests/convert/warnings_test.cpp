@@ -88,6 +88,9 @@ const WarningCase kWarningCases[] = {
      "V3\nEVENT A\nCOLOR 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\nSTYLE 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nEND\n",
      "3 value-cut [COLOR] COLOR: only the first 15 values are kept (2 more ignored)\n"
      "4 value-cut [STYLE] STYLE: only the first 19 values are kept (1 more ignored)\n"},
+    {"a tab list longer than its table",
+     "V3\nEVENT A\nTABS 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33\nEND\n",
+     "3 value-cut [TABS] TABS: only the first 32 tab stops are kept (1 more ignored)\n"},
     {"a page name used twice", "V3\nEVENT Intro\nEND\nEVENT intro\nEND\n",
      "4 duplicate-page [intro] EVENT intro: a page of that name came before (jumps go to the first)\n"},
     {"a script without pages", "V3\nFKEYS on\n", "0 no-page [] the script has no page (no EVENT line)\n"},
@@ -126,6 +129,15 @@ TEST_F(WarningsTest, JumpsToMissingPagesAreDroppedWithAWarning) {
               "; BEGIN Later\nGosub(KESTRO4)\nGoto(KESTRO1)\nLabel(KESTRO4)\nisevent=FALSE\nClearEvents()\n"
               "basebrushcount = 1\nStartTimer(1)\n"
               "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO4\n\nGoto(STARTSCRIPT)\n");
+}
+
+TEST_F(WarningsTest, LongTextsAreCut) {
+    std::string name(300, 'n');
+    ConversionResult result = convert("V3\nEVENT A\nSET " + name + " 1\nEXECUTE " + name + "\nEND\n");
+    ASSERT_TRUE(result.converted);
+    EXPECT_EQ(describe(result.reports),
+              "3 value-cut [SET] SET: the variable name is cut to 255 characters\n"
+              "4 value-cut [EXECUTE] EXECUTE: the command line is cut to 255 characters\n");
 }
 
 TEST_F(WarningsTest, ALongReplaceListIsCut) {
