@@ -140,6 +140,9 @@ struct ConversionState {
     char command[kCommandWordSize] = {};
     int32_t pageOpen = 1;
     bool pageStarted = false;
+    // True from a page's last END to the next EVENT: lines there are read
+    // once, like those before the first page.
+    bool betweenPages = false;
     ReadPosition pageStart;
     ObjectWipeState pageStartWipe;  // the object wipe as the page started
     int32_t brushCount = 1;

@@ -132,9 +132,10 @@ static bool gateHolds(Gate gate, int32_t pageOpen) {
 }
 
 // A line whose first word is no command is skipped: said once, in the first
-// reading of its page, except for comments and the script's V line.
+// reading of its page (or the one reading of a line outside pages), except
+// for comments and the script's V line.
 static void warnUnknownCommand(ConversionState& state, const char* word) {
-    if (!state.pageOpen || word[0] == ';' || word[0] == '\0' || !warningsHeard()) return;
+    if ((!state.pageOpen && !state.betweenPages) || word[0] == ';' || word[0] == '\0' || !warningsHeard()) return;
     if (state.reader->lineNumber == 1 && word[0] == 'V' && word[1] >= '0' && word[1] <= '9') return;
     warn(state, kUnknownCommand, word, "%s is not converted (line skipped)", word);
 }

@@ -81,6 +81,7 @@ void emitScriptHeader(ConversionState& state, const FontPathList& paths) {
 
 void resetPageFields(ConversionState& state) {
     state.pageOpen = 1;
+    state.betweenPages = false;
     state.startBrushCount = state.brushCount;
     state.backgroundEmitted = 0;
     state.background.kind = kBackgroundNone;
@@ -224,6 +225,7 @@ int translateEnd(ConversionState& state) {
     emit(state, "startbrushcount = %d\nendbrushcount = %d\n; END %s\n\n", state.startBrushCount, state.brushCount,
          state.pageLabel);
     state.paletteCount = 0;
+    state.betweenPages = true;
     return kOk;
 }
 

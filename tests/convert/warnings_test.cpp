@@ -54,9 +54,10 @@ struct WarningCase {
 // Real corpus lines where the corpus has one.
 const WarningCase kWarningCases[] = {
     {"unknown command, said once though its page is read twice",
-     "V3.0\nMOUSE on\nEVENT A\nGRID 0 0 off\nEND\n",
+     "V3.0\nMOUSE on\nEVENT A\nGRID 0 0 off\nEND\nWORDWRAP on\nEVENT B\nEND\n",
      "2 unknown-command [MOUSE] MOUSE is not converted (line skipped)\n"
-     "4 unknown-command [GRID] GRID is not converted (line skipped)\n"},
+     "4 unknown-command [GRID] GRID is not converted (line skipped)\n"
+     "6 unknown-command [WORDWRAP] WORDWRAP is not converted (line skipped)\n"},
     {"comments are no commands", "V3.0\n; a note\nEVENT A\n;;\nEND\n", ""},
     {"sound options without a host form",
      "V3\nEVENT A\nSOUND play \"Intro.snd\" volume 64 pan 0 period 350 loops -1 fadein 5 fadeout 5\nEND\n",
