@@ -195,6 +195,12 @@ static void defineBrush(ConversionState& state, int32_t x, int32_t y) {
     if (state.scriptVersion == 1 && options.endsWithNumber && isVersion1WipeNumber(options.number)) {
         state.objectHasWipe = 1;
     }
+    // The word that ended the options, unless it starts the wipe fields of
+    // an old script.
+    const char* rest = state.reader->token;
+    if (rest[0] != '\0' && !(state.scriptVersion == 1 && options.endsWithNumber)) {
+        warn(state, kIgnoredOption, rest, "BRUSH %.200s is not converted (ignored)", rest);
+    }
     if (options.width != -1) emit(state, "ScaleBrush(brushcount,%d,%d)\n", options.width, options.height);
     emit(state, "Gosub(CHECKBRUSH)\n");
     finishObjectDefinition(state);

@@ -71,6 +71,8 @@ const WarningCase kWarningCases[] = {
      "4 ignored-option [VOLUME] SOUND VOLUME is not converted (ignored)\n"},
     {"anim from disk", "V3\nEVENT A\nANIM \"Intro.anim\" 25 1 disk\nEND\n",
      "3 ignored-option [disk] ANIM disk is not converted (ignored)\n"},
+    {"a brush option without a host form", "V3.0\nEVENT A\nBRUSH 5 87 \"Plan:briefing.on.on.bru\" last\nEND\n",
+     "3 ignored-option [last] BRUSH last is not converted (ignored)\n"},
     {"an attribute word no table holds", "V3\nEVENT A\nATTRIBUTES edge remap\nEND\n",
      "3 unknown-attribute [remap] ATTRIBUTES remap is not known (ignored)\n"},
     {"a word ending a colour list", "V3\nEVENT A\nCOLOR 2 0 0 0 0 0 2 0 0 2 1 2 4 3 2ATTRIBUTES none\nEND\n",
