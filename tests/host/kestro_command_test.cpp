@@ -11,11 +11,11 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <cctype>
-#include <map>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/amiga_archive_builder.h"
@@ -435,52 +435,33 @@ TEST_F(ContainerCommandTest, CtrlCWhileUnpackingLeavesNothingBehind) {
 // ----------------------------------------------------------------------------
 // What was lost
 
-// The fields of one log line, a flat JSON object of strings and numbers, with
-// \uXXXX below 256 read as that byte; empty when the line is no such object.
-std::map<std::string, std::string> logFields(const std::string& line) {
-    std::map<std::string, std::string> fields;
-    std::size_t at = 0;
-    auto fail = [&] { return std::map<std::string, std::string>{}; };
-    auto readString = [&](std::string& into) {
-        if (at >= line.size() || line[at] != '"') return false;
-        for (++at; at < line.size() && line[at] != '"'; ++at) {
-            if (line[at] != '\\') {
-                into += line[at];
-            } else if (line[++at] == 'u') {
-                into += static_cast<char>(std::stoi(line.substr(at + 1, 4), nullptr, 16));
-                at += 4;
-            } else {
-                into += line[at];
-            }
-        }
-        return at++ < line.size();
-    };
-    if (line.empty() || line[at++] != '{') return fail();
-    for (;;) {
-        std::string key;
-        std::string value;
-        if (!readString(key) || at >= line.size() || line[at++] != ':') return fail();
-        if (line[at] == '"') {
-            if (!readString(value)) return fail();
-        } else {
-            while (at < line.size() && (std::isdigit(static_cast<unsigned char>(line[at])) || line[at] == '-')) {
-                value += line[at++];
-            }
-            if (value.empty()) return fail();
-        }
-        fields[key] = value;
-        if (at < line.size() && line[at] == ',') {
-            ++at;
+// The code and message of each line of a log, with \uXXXX read as that
+// byte (the log writes Latin-1 bytes so); an empty code where a line is not
+// of the log's form.
+std::vector<std::pair<std::string, std::string>> logOf(const std::string& path) {
+    static const std::regex kLine(R"re(^\{"file":"[^"]*","line":[0-9]+,"level":"(warning|error)","code":"([a-z-]+)","message":"((?:[^"\\]|\\.)*)"\}$)re");
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::istringstream lines(readFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, kLine)) {
+            entries.emplace_back();
             continue;
         }
-        return at + 1 == line.size() && line[at] == '}' ? fields : fail();
+        std::string message;
+        std::string escaped = match[3];
+        for (std::size_t at = 0; at < escaped.size(); ++at) {
+            if (escaped[at] != '\\') {
+                message += escaped[at];
+            } else if (escaped[++at] == 'u') {
+                message += static_cast<char>(std::stoi(escaped.substr(at + 1, 4), nullptr, 16));
+                at += 4;
+            } else {
+                message += escaped[at];
+            }
+        }
+        entries.emplace_back(match[2], message);
     }
-}
-
-std::vector<std::map<std::string, std::string>> logOf(const std::string& path) {
-    std::vector<std::map<std::string, std::string>> entries;
-    std::istringstream lines(readFile(path));
-    for (std::string line; std::getline(lines, line);) entries.push_back(logFields(line));
     return entries;
 }
 
@@ -494,13 +475,9 @@ TEST_F(KestroCommandTest, WarningsGoToStandardErrorTheLogAndTheExitStatus) {
     CommandRun quiet = runKestro("-q --log log.json -o out.lvs lossy.scala", folder);
     EXPECT_EQ(quiet.status, 0);
     EXPECT_EQ(quiet.err, "");
-    std::vector<std::map<std::string, std::string>> log = logOf(folder + "/log.json");
-    ASSERT_EQ(log.size(), 1u);
-    EXPECT_EQ(log[0], (std::map<std::string, std::string>{{"file", "lossy.scala"},
-                                                           {"line", "2"},
-                                                           {"level", "warning"},
-                                                           {"code", "unknown-command"},
-                                                           {"message", "MOUSE is not converted (line skipped)"}}));
+    EXPECT_EQ(readFile(folder + "/log.json"),
+              "{\"file\":\"lossy.scala\",\"line\":2,\"level\":\"warning\",\"code\":\"unknown-command\","
+              "\"message\":\"MOUSE is not converted (line skipped)\"}\n");
 }
 
 TEST_F(KestroCommandTest, KeepGoingListsEveryMissingFileOnceAtTheEnd) {
@@ -537,11 +514,9 @@ TEST_F(KestroCommandTest, EveryCorpusScriptConvertsWithoutItsMedia) {
         }
         EXPECT_EQ(begun, facts.pages);
         std::set<std::string> named;
-        for (const auto& entry : logOf(folder + "/log.json")) {
-            ASSERT_FALSE(entry.empty());
-            if (entry.at("code").rfind("cannot-", 0) != 0) continue;
-            const std::string& message = entry.at("message");
-            named.insert(message.substr(12, message.find(" (") - 12));
+        for (const auto& [code, message] : logOf(folder + "/log.json")) {
+            ASSERT_FALSE(code.empty());
+            if (code.rfind("cannot-", 0) == 0) named.insert(message.substr(12, message.find(" (") - 12));
         }
         // "Try relative path" finds a name whose file part stands beside the
         // script (one presentation plays its own script as a sound).
