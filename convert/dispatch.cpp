@@ -147,7 +147,12 @@ int dispatchCommand(ConversionState& state, const char* word) {
         return kOk;
     }
     if (!gateHolds(entry->gate, state.pageOpen)) return kOk;
+    bool firstReading = state.pageOpen || state.betweenPages;
+    int32_t clamped = state.reader->clampedNumbers;
     int code = entry->handler(state);
+    if (firstReading && state.reader->clampedNumbers != clamped) {
+        warn(state, kValueCut, entry->keyword, "%s: a number beyond 32 bits is clamped", entry->keyword);
+    }
     if (code == kOk && state.pendingError != kOk) code = static_cast<int>(state.pendingError);
     return code;
 }

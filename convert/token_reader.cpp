@@ -258,10 +258,12 @@ bool readNumber(TokenReader& reader, int32_t* value) {
         ++p;
     }
     if (minus) number = -number;
+    int64_t read = negate ? -number : number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
     if (number < -0x80000000LL) number = -0x80000000LL;
     if (negate) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
+    if (number != read) ++reader.clampedNumbers;
     reader.cursor = afterBlanks(p);
     *value = static_cast<int32_t>(number);
     return true;

@@ -91,6 +91,8 @@ const WarningCase kWarningCases[] = {
      "V3\nEVENT A\nCOLOR 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17\nSTYLE 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0 0\nEND\n",
      "3 value-cut [COLOR] COLOR: only the first 15 values are kept (2 more ignored)\n"
      "4 value-cut [STYLE] STYLE: only the first 19 values are kept (1 more ignored)\n"},
+    {"a number beyond 32 bits", "V3\nEVENT A\nBOX 0 0 99999999999 10\nEND\n",
+     "3 value-cut [BOX] BOX: a number beyond 32 bits is clamped\n"},
     {"a tab list longer than its table",
      "V3\nEVENT A\nTABS 1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29 30 31 32 33\nEND\n",
      "3 value-cut [TABS] TABS: only the first 32 tab stops are kept (1 more ignored)\n"},
