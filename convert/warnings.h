@@ -44,7 +44,7 @@ void warnAtLine(int32_t line, const char* code, const char* subject, const char*
 // the token buffer is overwritten.
 void warnIgnoredRest(ConversionState& state, const char* command);
 
-// A number or text the design's buffer or range could not hold whole.
+// A list or text that its table or buffer could not hold whole.
 void warnValueCut(ConversionState& state, const char* command, const char* what);
 
 // True when the host asked that media which cannot be found or read be
