@@ -1,6 +1,7 @@
 #include "commands/attributes.h"
 
 #include "commands/background.h"
+#include "convert/warnings.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -17,17 +18,34 @@ static void clearFlags(StyleState& style) {
     for (int32_t& flag : style.flags) flag = 0;
 }
 
-static void setFlagByWord(StyleState& style, const char* word) {
+// False for a word that is no attribute.
+static bool setFlagByWord(StyleState& style, const char* word) {
     if (sameWord(word, "none")) {
         clearFlags(style);
-        return;
+        return true;
     }
     for (int i = 0; i < 14; ++i) {
         if (sameWord(word, kFlagWords[i])) {
             style.flags[i] = 1;
-            return;
+            return true;
         }
     }
+    return false;
+}
+
+// A list of numbers longer than its command's table, or ended by a word.
+static void warnListEnd(ConversionState& state, const char* command, int dropped, int capacity) {
+    if (dropped > 0) {
+        warn(state, kValueCut, command, "%s: only the first %d values are kept (%d more ignored)", command, capacity, dropped);
+    }
+    TokenReader& reader = *state.reader;
+    if (!warningsHeard() || atLineEnd(reader)) return;
+    ReadPosition keep{reader.cursor, reader.lineNumber};
+    nextToken(reader);
+    warn(state, kUnknownAttribute, reader.token, "%s %.200s is not known (rest of line ignored)", command,
+         reader.token);
+    reader.cursor = keep.cursor;
+    reader.lineNumber = keep.lineNumber;
 }
 
 // A pen inside the page palette is written as its colour; any other pen is
@@ -56,7 +74,11 @@ int translateAttributes(ConversionState& state) {
     StyleState& style = state.style;
     clearFlags(style);
     TokenReader& reader = *state.reader;
-    while (nextToken(reader)) setFlagByWord(style, reader.token);
+    while (nextToken(reader)) {
+        if (!setFlagByWord(style, reader.token)) {
+            warn(state, kUnknownAttribute, reader.token, "ATTRIBUTES %.200s is not known (ignored)", reader.token);
+        }
+    }
     emit(state, "SetFontStyle(#NORMAL)\n");
     if (style.flags[kFlagBold]) emit(state, "SetFontStyle(#BOLD)\n");
     if (style.flags[kFlagItalics]) emit(state, "SetFontStyle(#ITALIC)\n");
@@ -72,7 +94,9 @@ int translateStyle(ConversionState& state) {
     ensureBackground(state);
     StyleState& style = state.style;
     for (int32_t& value : style.values) value = -1;
-    readNumberList(*state.reader, style.values, 19);
+    int dropped = 0;
+    readNumberList(*state.reader, style.values, 19, &dropped);
+    warnListEnd(state, "STYLE", dropped, 19);
     const int32_t* v = style.values;
     if (v[kValueShadowDir] != -1 || v[kValueShadowLength] != -1) style.dirty[kGroupShadow] = 1;
     if (v[kValueEdgeWidth] != -1) style.dirty[kGroupEdge] = 1;
@@ -101,7 +125,9 @@ int translateColor(ConversionState& state) {
     ensureBackground(state);
     StyleState& style = state.style;
     for (int32_t& pen : style.pens) pen = -1;
-    readNumberList(*state.reader, style.pens, 15);
+    int dropped = 0;
+    readNumberList(*state.reader, style.pens, 15, &dropped);
+    warnListEnd(state, "COLOR", dropped, 15);
     const int32_t* p = style.pens;
     if (p[kPenMain] != -1) style.dirty[kGroupMainColor] = 1;
     if (p[kPenEdge] != -1) style.dirty[kGroupEdge] = 1;

@@ -1,5 +1,8 @@
 #include "commands/background.h"
 
+#include <cstring>
+
+#include "convert/warnings.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -50,8 +53,10 @@ static bool measurePicture(ConversionState& state, const char* name) {
     bool measured = state.options->tryRelativePath && hostImageSize(hostFilePart(name), &width, &height);
     if (!measured) measured = hostImageSize(name, &width, &height);
     if (!measured) return false;
-    state.displayWidth = width;
-    state.displayHeight = height;
+    if (state.displaySizePending) {
+        state.displayWidth = width;
+        state.displayHeight = height;
+    }
     return true;
 }
 
@@ -64,13 +69,19 @@ int translatePicture(ConversionState& state) {
     TokenReader& reader = *state.reader;
     nextToken(reader);
     state.background.kind = kBackgroundPicture;
+    if (std::strlen(reader.token) >= static_cast<std::size_t>(kFileNameSize)) {
+        warnValueCut(state, "PICTURE", "the file name is cut to 1023 characters");
+    }
     copyText(state.background.fileName, reader.token, kFileNameSize);
-    if (!state.displaySizePending) return kOk;
     // Only the first picture of the script fixes the display size, so only
-    // it is measured.
+    // it is measured; going on past missing media, every picture is looked
+    // for, so that each missing one is named.
+    if (!state.displaySizePending && !keepsGoing()) return kOk;
     if (!measurePicture(state, state.background.fileName)) {
         copyText(reader.token, state.background.fileName, kTokenSize);
-        return kCannotLoadPicture;
+        if (!keepsGoing()) return kCannotLoadPicture;
+        // The missing picture takes the display size in force.
+        warnMissingMedium(state, kMissingPicture, state.background.fileName);
     }
     state.displaySizePending = 0;
     return kOk;
@@ -118,8 +129,17 @@ int translatePalette(ConversionState& state) {
     state.paletteCount = 0;
     uint32_t colour = 0;
     // Colours beyond the 256th are read and dropped.
+    int dropped = 0;
     while (!atLineEnd(reader) && readColour(reader, &colour)) {
-        if (state.paletteCount < kPaletteSize) state.palette[state.paletteCount++] = colour;
+        if (state.paletteCount < kPaletteSize) {
+            state.palette[state.paletteCount++] = colour;
+        } else {
+            ++dropped;
+        }
+    }
+    if (dropped > 0) {
+        warn(state, kValueCut, "PALETTE", "PALETTE: only the first %d colours are kept (%d more ignored)", kPaletteSize,
+             dropped);
     }
     ensureBackground(state);
     return kOk;

@@ -3,6 +3,8 @@
 #include "commands/background.h"
 #include "commands/flow.h"
 #include "commands/objects.h"
+#include "convert/warnings.h"
+#include "media/iff_probe.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -248,7 +250,11 @@ void emitButtonActions(ConversionState& state) {
             emit(state, "End\n");
         } else if (sameWord(word, "if")) {
             emitConditionalJump(state);
+        } else if (sameWord(word, "position")) {
+            warn(state, kButtonDropped, "position", "BUTTON: the second position group and what follows are dropped");
+            return;
         } else {
+            warn(state, kIgnoredOption, word, "BUTTON %.200s is not converted (ignored)", word);
             return;
         }
     }
@@ -263,6 +269,16 @@ void translateHighlightSound(ConversionState& state, int32_t sample, int32_t* fl
     char file[2 * kFileNameSize];
     char name[kFileNameSize];
     copyText(name, reader.token, sizeof name);
+    if (state.pageOpen && keepsGoing()) {
+        // Loaded only when the script runs; going on past missing media, a
+        // sample that is not there is named now.
+        HostFile* sound = openMediaFile(*state.options, name);
+        if (sound) {
+            hostClose(sound);
+        } else {
+            warnMissingMedium(state, kMissingFile, name);
+        }
+    }
     escapeForString(file, name, sizeof file);
     emit(state, "id = %d\nf$ = \"%s\"\nGosub(LOADSMP)\n", sample, file);
     *flag = 1;
@@ -286,7 +302,14 @@ int translateButton(ConversionState& state) {
         return kOk;
     }
     ensureBackground(state);
-    if (!readButtonRectangle(state, &rect) || isDegenerate(rect)) return kOk;
+    if (!readButtonRectangle(state, &rect)) {
+        warn(state, kButtonDropped, nullptr, "BUTTON without a position is dropped");
+        return kOk;
+    }
+    if (isDegenerate(rect)) {
+        warn(state, kButtonDropped, nullptr, "BUTTON of no width or height is dropped");
+        return kOk;
+    }
     int32_t number = state.buttonNumber;
     emitButtonOpening(state, rect);
     emitButtonActions(state);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/warnings.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -97,13 +98,21 @@ const OperatorForm* operatorAt(const char* p) {
     }
 }
 
+// A text longer than the buffer that holds it is cut to its last whole piece.
+void warnLongText(ConversionState& state, const char* what, int size) {
+    if (!warningsHeard()) return;
+    char text[96];
+    hostFormat(text, sizeof text, "%s is cut to %d characters", what, size - 1);
+    warnValueCut(state, state.command, text);
+}
+
 // Reads the condition token and rewrites it into `into`; false when the line
 // holds no condition or an empty one.
 bool readCondition(ConversionState& state, char* into, int size) {
     into[0] = '\0';
     TokenReader& reader = *state.reader;
     if (!nextToken(reader) || reader.token[0] == '\0') return false;
-    rewriteExpression(reader.token, into, size);
+    if (!rewriteExpression(reader.token, into, size)) warnLongText(state, "the condition", size);
     return true;
 }
 
@@ -118,11 +127,64 @@ int32_t pageNumberOf(ConversionState& state, const char* name) {
     return number;
 }
 
+static bool growJumpList(ConversionState& state, JumpList& list) {
+    int32_t capacity = list.capacity ? list.capacity * 2 : 16;
+    auto* items = static_cast<PendingJump*>(hostAllocate(sizeof(PendingJump) * static_cast<std::size_t>(capacity)));
+    if (!items) {
+        state.pendingError = kOutOfMemory;
+        return false;
+    }
+    if (list.count) std::memcpy(items, list.items, sizeof(PendingJump) * static_cast<std::size_t>(list.count));
+    hostRelease(list.items);
+    list.items = items;
+    list.capacity = capacity;
+    return true;
+}
+
+void releaseJumpList(JumpList& list) {
+    hostRelease(list.items);
+    list = JumpList{};
+}
+
+static bool pageWritten(const PageNameTable& table, int32_t page) {
+    return page >= 1 && page <= table.count && table.defined[page - 1] != 0;
+}
+
 void emitJumpToPage(ConversionState& state, int32_t page) {
     char label[kScratchSize];
     hostFormat(label, sizeof label, "KESTRO%d", page);
+    std::size_t start = state.output->length;
     emit(state, "startbrushcount = %d\nendbrushcount = %d\nGosub(%s)\nGoto(%s)\n", state.startBrushCount,
          state.brushCount, label, state.pageLabel);
+    // A page met later may still answer the jump; the end of the
+    // conversion decides.
+    if (pageWritten(*state.pages, page)) return;
+    JumpList& list = state.pendingJumps;
+    if (list.count == list.capacity && !growJumpList(state, list)) return;
+    PendingJump& jump = list.items[list.count++];
+    jump = PendingJump{start, state.output->length, page, state.reader->lineNumber, {}};
+    copyText(jump.command, state.command, sizeof jump.command);
+}
+
+void dropJumpsToMissingPages(ConversionState& state) {
+    ScriptOutput& output = *state.output;
+    const JumpList& list = state.pendingJumps;
+    if (output.failed || !output.text) return;
+    // One sweep: the jumps stand in the output in the order they were written.
+    std::size_t read = 0;
+    std::size_t write = 0;
+    for (int32_t i = 0; i < list.count; ++i) {
+        const PendingJump& jump = list.items[i];
+        if (pageWritten(*state.pages, jump.page)) continue;
+        const char* name = state.pages->names[jump.page - 1];
+        warnAtLine(jump.line, kMissingPage, name, "%s: no page is named %.200s (jump dropped)", jump.command, name);
+        std::memmove(output.text + write, output.text + read, jump.start - read);
+        write += jump.start - read;
+        read = jump.end;
+    }
+    if (read == write) return;
+    std::memmove(output.text + write, output.text + read, output.length - read);
+    output.length -= read - write;
 }
 
 void emitPageJump(ConversionState& state) {
@@ -139,7 +201,7 @@ void emitPageReturn(ConversionState& state) {
          state.startBrushCount, state.brushCount);
 }
 
-void rewriteExpression(const char* expression, char* into, int size) {
+bool rewriteExpression(const char* expression, char* into, int size) {
     TextBuilder builder(into, size);
     const char* p = expression;
     while (*p && !builder.full) {
@@ -153,6 +215,7 @@ void rewriteExpression(const char* expression, char* into, int size) {
             ++p;
         }
     }
+    return !builder.full;
 }
 
 void translateExpression(ConversionState& state, ExpressionMode mode) {
@@ -164,9 +227,10 @@ void translateExpression(ConversionState& state, ExpressionMode mode) {
     }
     char variable[kScratchSize];
     nextToken(reader);
+    if (std::strlen(reader.token) >= sizeof variable) warnLongText(state, "the variable name", sizeof variable);
     copyText(variable, reader.token, sizeof variable);
     if (!nextToken(reader) || reader.token[0] == '\0' || variable[0] == '\0') return;
-    rewriteExpression(reader.token, result, sizeof result);
+    if (!rewriteExpression(reader.token, result, sizeof result)) warnLongText(state, "the expression", sizeof result);
     emit(state, "scala_%s = %s\n", variable, result);
 }
 
@@ -226,6 +290,7 @@ int translateScript(ConversionState& state) {
     TokenReader& reader = *state.reader;
     if (!nextToken(reader) || reader.token[0] == '\0') return kOk;
     char file[kScratchSize];
+    if (std::strlen(reader.token) >= sizeof file) warnLongText(state, "the file name", sizeof file);
     copyText(file, reader.token, sizeof file);
     char quotedFile[2 * kScratchSize];
     escapeForString(quotedFile, file, sizeof quotedFile);
@@ -241,6 +306,7 @@ int translateExecute(ConversionState& state) {
     TokenReader& reader = *state.reader;
     if (!nextToken(reader) || reader.token[0] == '\0') return kOk;
     char command[kScratchSize];
+    if (std::strlen(reader.token) >= sizeof command) warnLongText(state, "the command line", sizeof command);
     copyText(command, reader.token, sizeof command);
     bool wait = false;
     while (nextToken(reader)) {

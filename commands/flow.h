@@ -30,6 +30,13 @@ void emitPageJump(ConversionState& state);
 // Writes the jump to page number k (from 1) from the current page.
 void emitJumpToPage(ConversionState& state, int32_t page);
 
+// Takes the jumps to pages that never got a block out of the output again,
+// each with a warning; to be called once every page is known.
+void dropJumpsToMissingPages(ConversionState& state);
+
+// Frees the list of jumps to pages not written yet.
+void releaseJumpList(JumpList& list);
+
 // Writes the return from the current page subroutine.
 void emitPageReturn(ConversionState& state);
 
@@ -41,8 +48,9 @@ enum class ExpressionMode { Condition, Assignment };
 void translateExpression(ConversionState& state, ExpressionMode mode);
 
 // Rewrites a Scala expression in host syntax into `into` (cut to size - 1
-// characters, never inside an operator or the variable prefix).
-void rewriteExpression(const char* expression, char* into, int size);
+// characters, never inside an operator or the variable prefix). False when
+// it was cut.
+bool rewriteExpression(const char* expression, char* into, int size);
 
 // "condition GOTO page" or "condition RETURN", as IF and the button action
 // if read them: writes the If line, the jump or the return, and EndIf().

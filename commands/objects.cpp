@@ -6,6 +6,8 @@
 #include "commands/background.h"
 #include "commands/pauses.h"
 #include "commands/text.h"
+#include "convert/warnings.h"
+#include "media/iff_probe.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -167,7 +169,21 @@ static int32_t brushTransparency(const ConversionState& state) {
     return state.scriptVersion == 1 || state.scriptVersion == 2 ? 1 : 0;
 }
 
+// Going on past missing media, a brush that cannot be opened is named now;
+// otherwise it is found, or not, when the script runs.
+static void checkBrushFile(ConversionState& state) {
+    if (!keepsGoing()) return;
+    const char* name = state.reader->token;
+    HostFile* file = openMediaFile(*state.options, name);
+    if (file) {
+        hostClose(file);
+        return;
+    }
+    warnMissingMedium(state, kMissingFile, name);
+}
+
 static void defineBrush(ConversionState& state, int32_t x, int32_t y) {
+    checkBrushFile(state);
     ensureBackground(state);
     emitAttributes(state, kBrushMask);
     escapeForString(gFileName, state.reader->token, sizeof gFileName);
@@ -178,6 +194,12 @@ static void defineBrush(ConversionState& state, int32_t x, int32_t y) {
     BrushOptions options = readBrushOptions(state);
     if (state.scriptVersion == 1 && options.endsWithNumber && isVersion1WipeNumber(options.number)) {
         state.objectHasWipe = 1;
+    }
+    // The word that ended the options, unless it starts the wipe fields of
+    // an old script.
+    const char* rest = state.reader->token;
+    if (rest[0] != '\0' && !(state.scriptVersion == 1 && options.endsWithNumber)) {
+        warn(state, kIgnoredOption, rest, "BRUSH %.200s is not converted (ignored)", rest);
     }
     if (options.width != -1) emit(state, "ScaleBrush(brushcount,%d,%d)\n", options.width, options.height);
     emit(state, "Gosub(CHECKBRUSH)\n");
@@ -219,7 +241,12 @@ void readMarkSet(ConversionState& state, MarkSet& set) {
     const char* word = reader.token;
     if (sameWord(word, "replace")) {
         set.mode = 2;
-        set.replaceCount = readNumberList(reader, set.replace, kReplacePenCapacity);
+        int dropped = 0;
+        set.replaceCount = readNumberList(reader, set.replace, kReplacePenCapacity, &dropped);
+        if (dropped > 0 && state.pageOpen) {
+            warn(state, kValueCut, "replace", "%s replace: only the first %d pens are kept (%d more ignored)",
+                 &set == &state.mark ? "MARK" : "SELECT", kReplacePenCapacity, dropped);
+        }
     } else if (sameWord(word, "complement")) {
         set.mode = 3;
     } else if (sameWord(word, "fill")) {

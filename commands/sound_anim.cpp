@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "convert/warnings.h"
 #include "media/iff_probe.h"
 #include "plugin/host.h"
 
@@ -53,8 +54,10 @@ static void readPlayOptions(ConversionState& state) {
             readNumber(reader, &ignored);
         } else if (sameWord(word, "fadeout") || sameWord(word, "pan")) {
             // Lumivesta's players have no fade-out or panning to map them to.
+            warn(state, kIgnoredOption, word, "SOUND %s is not converted (ignored)", word);
             readNumber(reader, &ignored);
         } else {
+            if (word[0] != '\0') warn(state, kIgnoredOption, word, "SOUND %.200s is not converted (ignored)", word);
             return;
         }
     }
@@ -67,10 +70,17 @@ static int playSound(ConversionState& state) {
     // A name too long to be written whole into the script cannot be loaded.
     if (std::strlen(name) >= static_cast<std::size_t>(kFileNameSize)) return kCannotRead;
     HostFile* file = openMediaFile(*state.options, name);
-    if (!file) return kCannotRead;
-    SoundKind kind = soundKindOf(file);
-    hostClose(file);
-    if (kind == SoundKind::Unreadable) return kCannotRead;
+    SoundKind kind = SoundKind::Unreadable;
+    if (file) {
+        kind = soundKindOf(file);
+        hostClose(file);
+    }
+    if (kind == SoundKind::Unreadable) {
+        if (!keepsGoing()) return kCannotRead;
+        // Going on, the sound is taken for a sample: the commonest kind.
+        warnMissingMedium(state, kMissingFile, name);
+        kind = SoundKind::Sample;
+    }
     bool module = kind == SoundKind::Module;
 
     char escaped[2 * kFileNameSize];
@@ -104,10 +114,12 @@ int translateSound(ConversionState& state) {
     }
     if (sameWord(reader.token, "STOP")) {
         state.soundMode = 3;
+        warnIgnoredRest(state, "SOUND STOP");
         return kOk;
     }
     if (sameWord(reader.token, "VOLUME")) {
         // Accepted and ignored: no translator fades the volume.
+        warn(state, kIgnoredOption, "VOLUME", "SOUND VOLUME is not converted (ignored)");
         int32_t ignored = 0;
         readNumber(reader, &ignored);
         nextToken(reader);
@@ -134,6 +146,9 @@ int translateAnim(ConversionState& state) {
 
     // Every line and the probe use the same stored name, so a frame is never
     // loaded from one file and played from another.
+    if (std::strlen(reader.token) >= sizeof state.animFile) {
+        warnValueCut(state, "ANIM", "the file name is cut to 255 characters");
+    }
     copyText(state.animFile, reader.token, sizeof state.animFile);
     char file[2 * sizeof state.animFile];
     escapeForString(file, state.animFile, sizeof file);
@@ -143,7 +158,14 @@ int translateAnim(ConversionState& state) {
     // The reader's token still holds the name as written, for the message.
     int32_t width = state.displayWidth;
     int32_t height = state.displayHeight;
-    if (!probeIffAnim(options, state.animFile, &width, &height, state.palette)) return kCannotLoadAnim;
+    if (!probeIffAnim(options, state.animFile, &width, &height, state.palette)) {
+        if (!keepsGoing()) return kCannotLoadAnim;
+        // Going on, the animation keeps the display size in force.
+        warnMissingMedium(state, kMissingAnimation, reader.token);
+        width = state.displayWidth;
+        height = state.displayHeight;
+    }
+    warnIgnoredRest(state, "ANIM");
     if (state.displaySizePending) {
         state.displayWidth = width;
         state.displayHeight = height;

@@ -6,6 +6,7 @@
 #include "commands/attributes.h"
 #include "commands/background.h"
 #include "commands/pauses.h"
+#include "convert/warnings.h"
 #include "plugin/host.h"
 #include "transitions/transitions.h"
 
@@ -262,11 +263,20 @@ int translateTextOut(ConversionState& state) {
 int translateTabs(ConversionState& state) {
     TokenReader& reader = *state.reader;
     state.tabStopCount = 0;
+    int dropped = 0;
     while (atNumber(reader)) {
         int32_t stop = 0;
         readNumber(reader, &stop);
-        if (stop == -1 || state.tabStopCount >= kTabStopCapacity) continue;
+        if (stop == -1) continue;
+        if (state.tabStopCount >= kTabStopCapacity) {
+            ++dropped;
+            continue;
+        }
         state.tabStops[state.tabStopCount++] = stop;
+    }
+    if (dropped > 0 && state.pageOpen) {
+        warn(state, kValueCut, "TABS", "TABS: only the first %d tab stops are kept (%d more ignored)", kTabStopCapacity,
+             dropped);
     }
     return kOk;
 }

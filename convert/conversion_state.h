@@ -3,6 +3,7 @@
 #ifndef KESTRO_CONVERT_CONVERSION_STATE_H
 #define KESTRO_CONVERT_CONVERSION_STATE_H
 
+#include <cstddef>
 #include <cstdint>
 
 #include "convert/options.h"
@@ -95,6 +96,23 @@ struct ObjectWipeState {
     WipeSettings textWipe;
 };
 
+// A jump written to a page that had no block yet: where its text stands in
+// the output, so that it can be taken out again when no page of that name
+// comes (a jump to a missing label would stop the converted script).
+struct PendingJump {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    int32_t page = 0;
+    int32_t line = 0;
+    char command[16] = {};
+};
+
+struct JumpList {
+    PendingJump* items = nullptr;
+    int32_t count = 0;
+    int32_t capacity = 0;
+};
+
 // Position of a page's start, for the rewind to its second pass.
 struct ReadPosition {
     const char* cursor = nullptr;
@@ -123,6 +141,9 @@ struct ConversionState {
     char command[kCommandWordSize] = {};
     int32_t pageOpen = 1;
     bool pageStarted = false;
+    // True from a page's last END to the next EVENT: lines there are read
+    // once, like those before the first page.
+    bool betweenPages = false;
     ReadPosition pageStart;
     ObjectWipeState pageStartWipe;  // the object wipe as the page started
     int32_t brushCount = 1;
@@ -163,6 +184,7 @@ struct ConversionState {
     // The page's object places (from 1, in the flow pass) taken by an empty
     // TEXT: it uses no brush, but TEXTOUT counts it as an object.
     BrushList emptyTextPlaces;
+    JumpList pendingJumps;
 
     // Object attributes.
     StyleState style;

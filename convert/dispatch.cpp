@@ -12,6 +12,7 @@
 #include "commands/sound_anim.h"
 #include "commands/text.h"
 #include "convert/skeleton.h"
+#include "convert/warnings.h"
 #include "plugin/block_reads.h"
 #include "transitions/wipes.h"
 
@@ -164,10 +165,28 @@ static bool gateHolds(Gate gate, int32_t pageOpen) {
     return false;
 }
 
+// A line whose first word is no command is skipped: said once, in the first
+// reading of its page (or the one reading of a line outside pages), except
+// for comments and the script's V line.
+static void warnUnknownCommand(ConversionState& state, const char* word) {
+    if ((!state.pageOpen && !state.betweenPages) || word[0] == ';' || word[0] == '\0' || !warningsHeard()) return;
+    if (state.reader->lineNumber == 1 && word[0] == 'V' && word[1] >= '0' && word[1] <= '9') return;
+    warn(state, kUnknownCommand, word, "%s is not converted (line skipped)", word);
+}
+
 int dispatchCommand(ConversionState& state, const char* word) {
     const CommandEntry* entry = findCommand(word);
-    if (!entry || !gateHolds(entry->gate, state.pageOpen)) return kOk;
+    if (!entry) {
+        warnUnknownCommand(state, word);
+        return kOk;
+    }
+    if (!gateHolds(entry->gate, state.pageOpen)) return kOk;
+    bool firstReading = state.pageOpen || state.betweenPages;
+    int32_t clamped = state.reader->clampedNumbers;
     int code = entry->handler(state);
+    if (firstReading && state.reader->clampedNumbers != clamped) {
+        warn(state, kValueCut, entry->keyword, "%s: a number beyond 32 bits is clamped", entry->keyword);
+    }
     if (code == kOk && state.pendingError != kOk) code = static_cast<int>(state.pendingError);
     return code;
 }

@@ -4,6 +4,7 @@
 
 #include "commands/background.h"
 #include "commands/flow.h"
+#include "convert/warnings.h"
 #include "plugin/host.h"
 #include "runtime/runtime_script.h"
 #include "transitions/transitions.h"
@@ -96,6 +97,7 @@ void emitScriptHeader(ConversionState& state, const FontPathList& paths) {
 
 void resetPageFields(ConversionState& state) {
     state.pageOpen = 1;
+    state.betweenPages = false;
     state.startBrushCount = state.brushCount;
     state.backgroundEmitted = 0;
     state.background.kind = kBackgroundNone;
@@ -125,6 +127,8 @@ int translateEvent(ConversionState& state) {
         // A second page of an existing name would write its label twice and
         // jump to itself; it gets a number of its own, which no name reaches
         // (a token never holds a line feed). Jumps by name go to the first.
+        warn(state, kDuplicatePage, name, "EVENT %.200s: a page of that name came before (jumps go to the first)",
+             name);
         // Formatted in the module: a name cut by hand, not by a precision.
         char cut[101];
         copyText(cut, name, sizeof cut);
@@ -241,6 +245,7 @@ int translateEnd(ConversionState& state) {
     emit(state, "startbrushcount = %d\nendbrushcount = %d\n; END %s\n\n", state.startBrushCount, state.brushCount,
          state.pageLabel);
     state.paletteCount = 0;
+    state.betweenPages = true;
     return kOk;
 }
 
@@ -291,6 +296,9 @@ static void completeBrushArrays(ConversionState& state, const BrushNumbering& nu
 }
 
 void emitScriptEnd(ConversionState& state) {
+    // Dropped jumps lie after the header, so the brush arrays' place in it stays.
+    dropJumpsToMissingPages(state);
+    if (!state.pageStarted) warnAtLine(0, kNoPage, nullptr, "the script has no page (no EVENT line)");
     int32_t nextBrush = state.brushCount > state.highestBrushCount ? state.brushCount : state.highestBrushCount;
     BrushNumbering numbering = brushNumbering(nextBrush);
     emit(state, state.options->loopScript ? "Goto(STARTSCRIPT)\n" : "End\n");

@@ -260,22 +260,30 @@ bool readNumber(TokenReader& reader, int32_t* value) {
         ++p;
     }
     if (minus) number = -number;
+    int64_t read = negate ? -number : number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
     if (number < -0x80000000LL) number = -0x80000000LL;
     if (negate) number = -number;
     if (number > 0x7fffffffLL) number = 0x7fffffffLL;
+    if (number != read) ++reader.clampedNumbers;
     reader.cursor = afterBlanks(p);
     *value = static_cast<int32_t>(number);
     return true;
 }
 
-int readNumberList(TokenReader& reader, int32_t* values, int capacity) {
+int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* dropped) {
     int count = 0;
+    int beyond = 0;
     while (atNumber(reader)) {
         int32_t value = 0;
         readNumber(reader, &value);
-        if (count < capacity) values[count++] = value;
+        if (count < capacity) {
+            values[count++] = value;
+        } else {
+            ++beyond;
+        }
     }
+    if (dropped) *dropped = beyond;
     return count;
 }
 

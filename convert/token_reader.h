@@ -16,6 +16,7 @@ struct TokenReader {
     const char* cursor = nullptr;  // next character to scan
     int32_t lineNumber = 1;
     char token[kTokenSize] = {};   // last token; also scratch text for messages
+    int32_t clampedNumbers = 0;    // numbers beyond 32 bits that readNumber saturated
 };
 
 // Makes every line end of a loaded script a line feed, in place, and returns
@@ -35,7 +36,8 @@ bool nextToken(TokenReader& reader);
 // The common number rule. Returns false, leaving *value unchanged, when the
 // cursor is at the end of the line; otherwise converts like strtol (text
 // without digits, a lone sign included, gives 0) and moves over the sign,
-// the digits and the blanks and tabs that follow.
+// the digits and the blanks and tabs that follow. A number beyond 32 bits
+// saturates and is counted in clampedNumbers.
 bool readNumber(TokenReader& reader, int32_t* value);
 
 // True when the cursor stands on a number: an optional '-' and a digit.
@@ -44,8 +46,9 @@ bool atNumber(const TokenReader& reader);
 
 // Reads a whole list of numbers into values (at most capacity; the rest of
 // the list is read and dropped) and returns how many were stored. Stops at
-// the end of the line or at the first word that is not a number.
-int readNumberList(TokenReader& reader, int32_t* values, int capacity);
+// the end of the line or at the first word that is not a number. *dropped,
+// when given, counts the numbers beyond capacity.
+int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* dropped = nullptr);
 
 // Copies the command word at the cursor (cut to 127 characters) into word
 // (kCommandWordSize bytes, all of which it may write),

@@ -6,6 +6,7 @@
 
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
+#include "host/missing_media.h"
 #include "host/volume_mounts.h"
 
 namespace kestro {
@@ -142,8 +143,10 @@ static void reportFromModule(int32_t level, const char* code, int32_t line, cons
     }
     bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
     const ResolvedName* missing = aboutAFile ? missingLookup(subject) : nullptr;
-    std::string text = missing ? describeMissing(subject, *missing) : std::string(message ? message : "");
-    reportScriptMessage(level, code, line, withPlacesShown(text));
+    std::string text = withPlacesShown(missing ? describeMissing(subject, *missing) : std::string(message ? message : ""));
+    // Gone past with --keep-going: the run lists it once more at its end.
+    if (aboutAFile && level == KESTRO_REPORT_WARNING) noteMissingMedium(text);
+    reportScriptMessage(level, code, line, text);
 }
 
 // A failure the module already told through its message channel is not shown

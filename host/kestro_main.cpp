@@ -14,6 +14,7 @@
 #include "host/command_line.h"
 #include "host/command_messages.h"
 #include "host/host_tables.h"
+#include "host/missing_media.h"
 #include "host/output_files.h"
 #include "host/plugin_loader.h"
 #include "host/preview_launch.h"
@@ -215,6 +216,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < inputs.size(); ++i) convertOne(plugin, inputs[i], outputs[i], assigns, tally);
     unloadPlugin(plugin);
     finishMessages();
+    listMissingMedia(line.quiet);
 
     int warnings = runMessageCounts().warnings;
     if (inputs.size() > 1) {

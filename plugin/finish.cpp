@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/flow.h"
 #include "plugin/host.h"
 
 namespace kestro {
@@ -60,6 +61,7 @@ void finishConversion(ConversionState& state, uint32_t code) {
     state.scriptText = nullptr;
     releaseBrushList(state.undoList);
     releaseBrushList(state.emptyTextPlaces);
+    releaseJumpList(state.pendingJumps);
     if (code == kOk) return;
     // A host with a message channel hears the failure with its line and file
     // first; the requester follows as always.

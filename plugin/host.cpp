@@ -117,6 +117,11 @@ bool hostKeepsGoing() {
            (group->flags & KESTRO_HOST_KEEP_GOING) != 0;
 }
 
+bool hostCanReport() {
+    const HostExtensions* group = extensions();
+    return KESTRO_OFFERS(group, report);
+}
+
 void hostReport(int32_t level, const char* code, int32_t line, const char* subject, const char* message) {
     const HostExtensions* group = extensions();
     if (KESTRO_OFFERS(group, report)) group->report(level, code, line, subject, message);

@@ -81,6 +81,9 @@ void hostShowMessage(const char* body);
 // of these quietly does without it.
 // True when the host asked that unreadable media be warnings (--keep-going).
 bool hostKeepsGoing();
+// True when the host listens to messages: without it a warning is not even
+// formatted.
+bool hostCanReport();
 // Hands one message to the host (KESTRO_REPORT_WARNING or _ERROR); subject
 // may be null.
 void hostReport(int32_t level, const char* code, int32_t line, const char* subject, const char* message);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -275,8 +276,9 @@ TEST_F(InjectedFailureTest, EveryHostCallFailingInTurn) {
                 bool partly = failure.call == HostCall::Read || failure.call == HostCall::Seek ||
                               failure.call == HostCall::Tell;
                 if (partly) {
-                    ASSERT_EQ(result.reports.size(), 1u) << where;
-                    EXPECT_EQ(result.reports[0].code, "ini-read-error") << where;
+                    auto readErrors = std::count_if(result.reports.begin(), result.reports.end(),
+                                                    [](const HostReport& r) { return r.code == "ini-read-error"; });
+                    EXPECT_EQ(readErrors, 1) << where;
                 } else {
                     EXPECT_TRUE(result.text == noIniText || result.text == referenceText) << where;
                 }

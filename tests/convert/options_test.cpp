@@ -139,7 +139,10 @@ protected:
     ConversionResult convert(const std::string& ini) {
         resetModuleOptions();
         folder = makeScratchFolder();
-        return convertText("V1\n", {ini, "test.scala", folder});
+        ConversionResult result = convertText("V1\n", {ini, "test.scala", folder});
+        // The script is a bare version line: only what the ini reports counts here.
+        std::erase_if(result.reports, [](const HostReport& report) { return report.code == "no-page"; });
+        return result;
     }
     std::string folder;
 };

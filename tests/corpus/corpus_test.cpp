@@ -218,9 +218,12 @@ TEST_P(CorpusTest, FindsMediaUnderTheNamesOfACopiedDisk) {
     if (!isScalaScript(script)) return;
     ScriptFacts facts = factsOf(script);
     std::string reference;
+    std::vector<HostReport> referenceReports;
     {
         DiskMedia media(GetParam(), facts);
-        reference = convertFile(media.script()).text;
+        ConversionResult result = convertFile(media.script());
+        reference = result.text;
+        referenceReports = result.reports;
     }
     ASSERT_NE(reference, "");
     struct Variation {
@@ -235,7 +238,12 @@ TEST_P(CorpusTest, FindsMediaUnderTheNamesOfACopiedDisk) {
         DiskMedia media(GetParam(), facts, variation.layout);
         ConversionResult result = convertFile(media.script());
         EXPECT_TRUE(result.requesters.empty()) << result.requesters[0];
-        EXPECT_TRUE(result.reports.empty()) << result.reports[0].message;
+        // What the script loses is told as before; nothing about its media.
+        ASSERT_EQ(result.reports.size(), referenceReports.size());
+        for (std::size_t i = 0; i < result.reports.size(); ++i) {
+            EXPECT_EQ(result.reports[i].message, referenceReports[i].message);
+            EXPECT_EQ(result.reports[i].code.rfind("cannot-", 0), std::string::npos) << result.reports[i].message;
+        }
         // SCRIPT pages name the script converted, here perhaps its copy.
         std::string expected = reference;
         for (std::size_t at = expected.find(GetParam()); at != std::string::npos;

@@ -1,5 +1,6 @@
 // The whole conversion: the input is a script, optionally followed by a line
-// "\n%%INI%%\n" and the bytes of kestro.ini.
+// "\n%%INI%%\n" and the bytes of kestro.ini; inputs of an odd length are
+// converted with keep-going.
 #include <strings.h>
 #include <unistd.h>
 
@@ -53,6 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile(folder + "/kestro.ini", ini);
     writeFile(scriptPath, input);
     testHost().reset();
+    // Half the inputs go on past missing media, so both ways are fuzzed.
+    testHost().hostFlags = size % 2 ? KESTRO_HOST_KEEP_GOING : 0;
     resetModuleOptions();
     initModule(folder);
     ConversionResult result = convertFile(scriptPath);

@@ -11,10 +11,16 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <regex>
+#include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/amiga_archive_builder.h"
 #include "tests/support/iff_builder.h"
+#include "tests/support/stand_in_media.h"
 #include "tests/support/structural_check.h"
 #include "tests/support/test_host.h"
 
@@ -448,6 +454,104 @@ TEST_F(ContainerCommandTest, CtrlCWhileUnpackingLeavesNothingBehind) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
     EXPECT_TRUE(std::filesystem::is_empty(temporary));
     EXPECT_FALSE(fileExists(folder + "/out"));
+}
+
+// ----------------------------------------------------------------------------
+// What was lost
+
+// The code and message of each line of a log, with \uXXXX read as that
+// byte (the log writes Latin-1 bytes so); an empty code where a line is not
+// of the log's form.
+std::vector<std::pair<std::string, std::string>> logOf(const std::string& path) {
+    static const std::regex kLine(R"re(^\{"file":"[^"]*","line":[0-9]+,"level":"(warning|error)","code":"([a-z-]+)","message":"((?:[^"\\]|\\.)*)"\}$)re");
+    std::vector<std::pair<std::string, std::string>> entries;
+    std::istringstream lines(readFile(path));
+    for (std::string line; std::getline(lines, line);) {
+        std::smatch match;
+        if (!std::regex_match(line, match, kLine)) {
+            entries.emplace_back();
+            continue;
+        }
+        std::string message;
+        std::string escaped = match[3];
+        for (std::size_t at = 0; at < escaped.size(); ++at) {
+            if (escaped[at] != '\\') {
+                message += escaped[at];
+            } else if (escaped[++at] == 'u') {
+                message += static_cast<char>(std::stoi(escaped.substr(at + 1, 4), nullptr, 16));
+                at += 4;
+            } else {
+                message += escaped[at];
+            }
+        }
+        entries.emplace_back(match[2], message);
+    }
+    return entries;
+}
+
+TEST_F(KestroCommandTest, WarningsGoToStandardErrorTheLogAndTheExitStatus) {
+    writeFile(folder + "/lossy.scala", "V3.0\nMOUSE on\nEVENT A\nEND\n");
+    CommandRun plain = runKestro("-o out.lvs lossy.scala", folder);
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err,
+              "kestro: lossy.scala:2: warning: MOUSE is not converted (line skipped)\nkestro: lossy.scala: 1 warning\n");
+    EXPECT_EQ(runKestro("-W error -o out.lvs lossy.scala", folder).status, 4);
+    CommandRun quiet = runKestro("-q --log log.json -o out.lvs lossy.scala", folder);
+    EXPECT_EQ(quiet.status, 0);
+    EXPECT_EQ(quiet.err, "");
+    EXPECT_EQ(readFile(folder + "/log.json"),
+              "{\"file\":\"lossy.scala\",\"line\":2,\"level\":\"warning\",\"code\":\"unknown-command\","
+              "\"message\":\"MOUSE is not converted (line skipped)\"}\n");
+}
+
+TEST_F(KestroCommandTest, KeepGoingListsEveryMissingFileOnceAtTheEnd) {
+    writeFile(folder + "/show.scala",
+              "V3\nEVENT A\nPICTURE title.iff\nSOUND play Work:ding.snd\nEND\nEVENT B\nPICTURE title.iff\nEND\n");
+    CommandRun stopped = runKestro("-o out.lvs show.scala", folder);
+    EXPECT_EQ(stopped.status, 1);
+    EXPECT_EQ(stopped.err, "kestro: show.scala:3: error: cannot find title.iff (looked in " + folder + ")\n");
+    CommandRun going = runKestro("--keep-going -o out.lvs show.scala", folder);
+    EXPECT_EQ(going.status, 0);
+    std::string looked = "cannot find title.iff (looked in " + folder + ")";
+    std::string noVolume = "cannot find Work:ding.snd (no folder is assigned to Work:)";
+    EXPECT_EQ(going.err, "kestro: show.scala:3: warning: " + looked + "\nkestro: show.scala:4: warning: " + noVolume +
+                             "\nkestro: show.scala:7: warning: " + looked + "\nkestro: show.scala: 3 warnings\n" +
+                             "kestro: 2 media files are missing:\nkestro:   " + looked + "\nkestro:   " + noVolume + "\n");
+    EXPECT_EQ(runKestro("--keep-going -q -o out.lvs show.scala", folder).err, "");
+}
+
+// Every real script converts with no media at all: a sound script with a
+// page block for each EVENT line, and a warning naming each missing file.
+TEST_F(KestroCommandTest, EveryCorpusScriptConvertsWithoutItsMedia) {
+    for (const std::string& path : corpusScripts()) {
+        std::string script = readFile(path);
+        if (!isScalaScript(script)) continue;
+        SCOPED_TRACE(path);
+        CommandRun run = runKestro("--keep-going -q --log log.json -o out.lvs '" + path + "'", folder);
+        ASSERT_EQ(run.status, 0) << run.err;
+        std::string text = readFile(folder + "/out.lvs");
+        EXPECT_EQ(describeStructureProblems(checkScriptStructure(text)), "");
+        ScriptFacts facts = factsOf(script);
+        std::vector<std::string> begun;
+        for (std::size_t at = text.find("\n; BEGIN "); at != std::string::npos; at = text.find("\n; BEGIN ", at + 1)) {
+            begun.push_back(text.substr(at + 9, text.find('\n', at + 1) - at - 9));
+        }
+        EXPECT_EQ(begun, facts.pages);
+        std::set<std::string> named;
+        for (const auto& [code, message] : logOf(folder + "/log.json")) {
+            ASSERT_FALSE(code.empty());
+            if (code.rfind("cannot-", 0) == 0) named.insert(message.substr(12, message.find(" (") - 12));
+        }
+        // "Try relative path" finds a name whose file part stands beside the
+        // script (one presentation plays its own script as a sound).
+        auto besideScript = [&](const std::string& name) {
+            std::string filePart = name.substr(name.find_last_of(":/") == std::string::npos ? 0 : name.find_last_of(":/") + 1);
+            return std::filesystem::exists(std::filesystem::path(path).parent_path() / filePart);
+        };
+        for (const auto* names : {&facts.pictures, &facts.animations, &facts.sounds, &facts.brushes}) {
+            for (const std::string& name : *names) EXPECT_TRUE(named.count(name) || besideScript(name)) << name;
+        }
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "commands/flow.h"
 #include "convert/options.h"
 #include "host/host_tables.h"
 #include "plugin/host.h"
@@ -409,6 +410,7 @@ TranslatorHarness::~TranslatorHarness() {
     releaseOutput(out);
     clearPageNames(pages);
     releaseBrushList(state.undoList);
+    releaseJumpList(state.pendingJumps);
 }
 
 void TranslatorHarness::setText(const std::string& newText) {
