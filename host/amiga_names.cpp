@@ -45,10 +45,51 @@ static bool utf8Reading(const std::string& name, std::u32string& text) {
     return true;
 }
 
+// Copies made on some systems hold accented letters decomposed (a, then a
+// combining diaeresis): the Latin-1 letters are put back together so such a
+// name reads as the Amiga wrote it.
+struct LatinComposition {
+    char32_t base;
+    char32_t mark;
+    char32_t composed;  // the capital; the small letter is 0x20 above
+};
+
+static const LatinComposition kLatinCompositions[] = {
+    {U'A', 0x300, 0xC0}, {U'A', 0x301, 0xC1}, {U'A', 0x302, 0xC2}, {U'A', 0x303, 0xC3}, {U'A', 0x308, 0xC4},
+    {U'A', 0x30A, 0xC5}, {U'C', 0x327, 0xC7}, {U'E', 0x300, 0xC8}, {U'E', 0x301, 0xC9}, {U'E', 0x302, 0xCA},
+    {U'E', 0x308, 0xCB}, {U'I', 0x300, 0xCC}, {U'I', 0x301, 0xCD}, {U'I', 0x302, 0xCE}, {U'I', 0x308, 0xCF},
+    {U'N', 0x303, 0xD1}, {U'O', 0x300, 0xD2}, {U'O', 0x301, 0xD3}, {U'O', 0x302, 0xD4}, {U'O', 0x303, 0xD5},
+    {U'O', 0x308, 0xD6}, {U'U', 0x300, 0xD9}, {U'U', 0x301, 0xDA}, {U'U', 0x302, 0xDB}, {U'U', 0x308, 0xDC},
+    {U'Y', 0x301, 0xDD},
+};
+
+static char32_t composedLatin(char32_t base, char32_t mark) {
+    if (base == U'y' && mark == 0x308) return 0xFF;
+    bool small = base >= U'a' && base <= U'z';
+    char32_t capital = small ? base - 0x20 : base;
+    for (const LatinComposition& entry : kLatinCompositions) {
+        if (entry.base == capital && entry.mark == mark) return small ? entry.composed + 0x20 : entry.composed;
+    }
+    return 0;
+}
+
+static void composeLatinLetters(std::u32string& text) {
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        char32_t composed = i + 1 < text.size() ? composedLatin(text[i], text[i + 1]) : 0;
+        text[kept++] = composed ? composed : text[i];
+        if (composed) ++i;
+    }
+    text.resize(kept);
+}
+
 std::vector<std::u32string> readingsOf(const std::string& name) {
     std::vector<std::u32string> readings{latin1Reading(name)};
     std::u32string utf8;
-    if (utf8Reading(name, utf8) && utf8 != readings.front()) readings.push_back(std::move(utf8));
+    if (utf8Reading(name, utf8)) {
+        composeLatinLetters(utf8);
+        if (utf8 != readings.front()) readings.push_back(std::move(utf8));
+    }
     return readings;
 }
 

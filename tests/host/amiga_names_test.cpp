@@ -21,6 +21,11 @@ TEST(AmigaNamesTest, SameNameWhateverTheCaseAndEncoding) {
         {"\xc0\x80", "\xc0\x80", true},          // not UTF-8: Latin-1 only
         {"\xc0\x80", "\xe0\x80", true},
         {"abc", "abd", false},
+        {"fa\xcc\x88nsa", "F\xc4NSA", true},   // decomposed ä (a, combining diaeresis)
+        {"a\xcc\x8a", "\xc3\xa5", true},        // decomposed and composed å
+        {"E\xcc\x81t\xc3\xa9", "\xe9T\xc9", true},
+        {"y\xcc\x88", "\xff", true},
+        {"q\xcc\x88", "q", false},              // no Latin-1 letter: the mark stays
     };
     for (const Case& c : cases) EXPECT_EQ(sameAmigaName(c.a, c.b), c.same) << c.a << " / " << c.b;
 }

@@ -22,7 +22,8 @@ void recordWarning(const std::string&, const std::string& message) { warnings().
 
 // A copied disk under an assign, a script folder and a working folder:
 //   vol/Pics/Title.IFF, vol/Pics/Sub/deep.iff, vol/b.iff, vol/snø.snd (UTF-8),
-//   vol/Århus/kort.iff (Latin-1), vol/ties/{EYE.iff,Eye.iff},
+//   vol/Århus/kort.iff (Latin-1), vol/fäns.snd (UTF-8, ä decomposed),
+//   vol/ties/{EYE.iff,Eye.iff},
 //   vol/exact/{Eye.iff,eye.iff}, script/pics/a.iff, script/both.iff,
 //   work/both.iff, work/cwd.iff
 class NameResolverTest : public ::testing::Test {
@@ -30,7 +31,8 @@ protected:
     void SetUp() override {
         root = makeScratchFolder();
         for (const char* file : {"vol/Pics/Title.IFF", "vol/Pics/Sub/deep.iff", "vol/b.iff", "vol/sn\xc3\xb8.snd",
-                                 "vol/\xc5rhus/kort.iff", "vol/ties/EYE.iff", "vol/ties/Eye.iff", "vol/exact/Eye.iff",
+                                 "vol/\xc5rhus/kort.iff", "vol/fa\xcc\x88ns.snd", "vol/ties/EYE.iff", "vol/ties/Eye.iff",
+                                 "vol/exact/Eye.iff",
                                  "vol/exact/eye.iff", "script/pics/a.iff", "script/both.iff", "work/both.iff",
                                  "work/cwd.iff"}) {
             writeFile(root + "/" + file, file);
@@ -59,6 +61,7 @@ TEST_F(NameResolverTest, FindsNamesAsAmigaDosDoes) {
         {"vol:sn\xf8.snd", "vol/sn\xc3\xb8.snd"},                 // Latin-1 name, UTF-8 file
         {"vol:SN\xd8.SND", "vol/sn\xc3\xb8.snd"},                 // ... and Ø for ø
         {"vol:\xc3\xa5rhus/KORT.iff", "vol/\xc5rhus/kort.iff"},   // UTF-8 name, Latin-1 folder
+        {"vol:F\xc4NS.snd", "vol/fa\xcc\x88ns.snd"},             // Latin-1 name, decomposed UTF-8 file
         {"vol:exact/eye.iff", "vol/exact/eye.iff"},               // the exact name wins
         {"vol:exact/Eye.iff", "vol/exact/Eye.iff"},
         {"vol:ties/Eye.iff", "vol/ties/Eye.iff"},
