@@ -106,12 +106,37 @@ void warnLongText(ConversionState& state, const char* what, int size) {
     warnValueCut(state, state.command, text);
 }
 
+// Scala's functions (random(), time(), ...) have no host form: their names
+// become variables like any other name, so the line will not do what the
+// Scala script meant. Said once an expression, naming the first of them.
+void warnScalaFunctions(ConversionState& state, const char* expression) {
+    if (!warningsHeard()) return;
+    for (const char* p = expression; *p;) {
+        if (!isLetter(*p)) {
+            ++p;
+            continue;
+        }
+        const char* end = p;
+        while (isNameCharacter(*end)) ++end;
+        if (*end == '(') {
+            char name[64];
+            int length = static_cast<int>(end - p) + 1;
+            copyText(name, p, length < static_cast<int>(sizeof name) ? length : static_cast<int>(sizeof name));
+            warn(state, kUnconvertedFunction, name, "%s: the Scala function %s() is not converted", state.command,
+                 name);
+            return;
+        }
+        p = end;
+    }
+}
+
 // Reads the condition token and rewrites it into `into`; false when the line
 // holds no condition or an empty one.
 bool readCondition(ConversionState& state, char* into, int size) {
     into[0] = '\0';
     TokenReader& reader = *state.reader;
     if (!nextToken(reader) || reader.token[0] == '\0') return false;
+    warnScalaFunctions(state, reader.token);
     if (!rewriteExpression(reader.token, into, size)) warnLongText(state, "the condition", size);
     return true;
 }
@@ -230,6 +255,7 @@ void translateExpression(ConversionState& state, ExpressionMode mode) {
     if (std::strlen(reader.token) >= sizeof variable) warnLongText(state, "the variable name", sizeof variable);
     copyText(variable, reader.token, sizeof variable);
     if (!nextToken(reader) || reader.token[0] == '\0' || variable[0] == '\0') return;
+    warnScalaFunctions(state, reader.token);
     if (!rewriteExpression(reader.token, result, sizeof result)) warnLongText(state, "the expression", sizeof result);
     emit(state, "scala_%s = %s\n", variable, result);
 }

@@ -20,6 +20,7 @@ inline constexpr char kButtonDropped[] = "button-dropped";
 inline constexpr char kValueCut[] = "value-cut";
 inline constexpr char kDuplicatePage[] = "duplicate-page";
 inline constexpr char kNoPage[] = "no-page";
+inline constexpr char kUnconvertedFunction[] = "unconverted-function";
 // Media that cannot be found or read, with keep-going: the codes of the
 // errors they would otherwise be.
 inline constexpr char kMissingFile[] = "cannot-read";

@@ -99,6 +99,10 @@ const WarningCase kWarningCases[] = {
     {"a page name used twice", "V3\nEVENT Intro\nEND\nEVENT intro\nEND\n",
      "4 duplicate-page [intro] EVENT intro: a page of that name came before (jumps go to the first)\n"},
     {"a script without pages", "V3\nFKEYS on\n", "0 no-page [] the script has no page (no EVENT line)\n"},
+    {"Scala functions in expressions",
+     "V3\nEVENT A\nSET game random(1,10,time('S'))\nIF rnd(2)=1 GOTO A\nSET c (b+1)*2\nEND\n",
+     "3 unconverted-function [random] SET: the Scala function random() is not converted\n"
+     "4 unconverted-function [rnd] IF: the Scala function rnd() is not converted\n"},
 };
 
 TEST_F(WarningsTest, EachLossySpotIsToldOnceWithItsLine) {
