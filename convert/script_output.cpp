@@ -88,8 +88,12 @@ static inline void copyShort(char* to, const char* from, std::size_t count) {
         std::memcpy(&tail, from + count - 4, 4);
         std::memcpy(to, &head, 4);
         std::memcpy(to + count - 4, &tail, 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+    } else if (count > 0) {
+        // One to three bytes as first, middle and last (a loop here is
+        // turned into a call of the library's copy).
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
     }
 }
 

@@ -184,6 +184,34 @@ static void storeRun(char* out, int* length, const char* from, const char* to) {
     }
 }
 
+#ifdef KESTRO_BLOCK_READS
+// Copies the run of ordinary bytes at p into the token sixteen at a time, as
+// long as a block lies in one page and fits the buffer below its cut; returns
+// where it stopped: at the end of the run, or where the byte loop goes on.
+// A block is stored whole: the bytes past the run are overwritten later.
+static const char* copyRunByBlocks(const char* p, char* out, int* length, bool quoted) {
+    const __m128i closing = _mm_set1_epi8(quoted ? '"' : ' ');
+    const __m128i tab = _mm_set1_epi8(quoted ? '\0' : '\t');  // the end byte again inside quotes
+    while (blockFitsPage(p) && *length + static_cast<int>(kBlock) <= kTokenSize - 1) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(block, closing), _mm_cmpeq_epi8(block, tab))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *length), block);
+        auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (stops) {
+            int count = __builtin_ctz(stops);
+            *length += count;
+            return p + count;
+        }
+        *length += static_cast<int>(kBlock);
+        p += kBlock;
+    }
+    return p;
+}
+#endif
+
 bool nextToken(TokenReader& reader) {
     char* out = reader.token;
     int length = 0;
@@ -207,6 +235,9 @@ bool nextToken(TokenReader& reader) {
     }
     const ByteSet& runEnds = quoted ? kQuotedRunEnds : kBareRunEnds;
     for (;;) {
+#ifdef KESTRO_BLOCK_READS
+        p = copyRunByBlocks(p, out, &length, quoted);
+#endif
         const char* run = p;
         while (!in(runEnds, *p)) ++p;
         storeRun(out, &length, run, p);
