@@ -143,7 +143,7 @@ int translateAnim(ConversionState& state) {
     // The reader's token still holds the name as written, for the message.
     int32_t width = state.displayWidth;
     int32_t height = state.displayHeight;
-    if (!probeIffAnim(options, state.animFile, &width, &height, state.palette)) return kCannotLoadAnim;
+    if (!probeIffAnimOnce(*state.animProbes, options, state.animFile, &width, &height, state.palette)) return kCannotLoadAnim;
     if (state.displaySizePending) {
         state.displayWidth = width;
         state.displayHeight = height;
