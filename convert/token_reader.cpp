@@ -18,6 +18,18 @@ namespace {
 // Where a byte stands, as nextToken will see it.
 enum class TokenPlace { Between, Plain, Quoted };
 
+// Where the byte after an ordinary byte c stands, c standing at place.
+TokenPlace placeAfter(TokenPlace place, char c) {
+    switch (c) {
+        case '\n': return TokenPlace::Between;
+        case ' ': case '\t': return place == TokenPlace::Plain ? TokenPlace::Between : place;
+        case '"':
+            if (place == TokenPlace::Between) return TokenPlace::Quoted;
+            return place == TokenPlace::Quoted ? TokenPlace::Between : place;
+        default: return place == TokenPlace::Between ? TokenPlace::Plain : place;
+    }
+}
+
 struct LineEndWriter {
     char* text;
     std::size_t size;
@@ -61,28 +73,24 @@ struct LineEndWriter {
         return i + 1;
     }
     bool strayCarriageReturn() const { return lineFeeds && place == TokenPlace::Quoted; }
-    void ordinary(char c) {
-        keep(c);
-        switch (c) {
-            case '\n': place = TokenPlace::Between; break;
-            case ' ': case '\t':
-                if (place == TokenPlace::Plain) place = TokenPlace::Between;
-                break;
-            case '"':
-                if (place == TokenPlace::Between) {
-                    place = TokenPlace::Quoted;
-                } else if (place == TokenPlace::Quoted) {
-                    place = TokenPlace::Between;
-                }
-                break;
-            default:
-                if (place == TokenPlace::Between) place = TokenPlace::Plain;
-                break;
-        }
-    }
 };
 
 }  // namespace
+
+// Where a byte at or after from is a carriage return or a backslash, or size.
+static std::size_t nextLineEndOrEscape(const char* text, std::size_t from, std::size_t size) {
+    std::size_t i = from;
+#ifdef KESTRO_BLOCK_READS
+    for (; i + kBlock <= size; i += kBlock) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\')))));
+        if (stops) return i + static_cast<std::size_t>(__builtin_ctz(stops));
+    }
+#endif
+    while (i < size && text[i] != '\r' && text[i] != '\\') ++i;
+    return i;
+}
 
 std::size_t normaliseLineEnds(char* text, std::size_t size) {
     auto* first = static_cast<char*>(std::memchr(text, '\r', size));
@@ -92,17 +100,34 @@ std::size_t normaliseLineEnds(char* text, std::size_t size) {
     std::size_t i = static_cast<std::size_t>(first - text);
     while (i > 0 && text[i - 1] != '\n') --i;
     writer.kept = i;
+    // Runs of ordinary bytes are moved whole; where a token stands after
+    // them is worked out only when a backslash or a lone carriage return
+    // asks, from the bytes kept since it was last known.
+    std::size_t placeKnown = i;
+    auto bringPlaceUpToDate = [&] {
+        for (std::size_t k = placeKnown; k < writer.kept; ++k) writer.place = placeAfter(writer.place, text[k]);
+        placeKnown = writer.kept;
+    };
     while (i < size) {
-        char c = text[i];
-        if (c == '\r') {
+        std::size_t stop = nextLineEndOrEscape(text, i, size);
+        if (stop > i) {
+            std::memmove(text + writer.kept, text + i, stop - i);
+            writer.kept += stop - i;
+            i = stop;
+            if (i == size) break;
+        }
+        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
+            ++i;  // the line feed ends the line, as an ordinary byte
+            continue;
+        }
+        bringPlaceUpToDate();
+        if (text[i] == '\r') {
             i = writer.carriageReturn(i);
-        } else if (c == '\\') {
+        } else {
             if (writer.place == TokenPlace::Between) writer.place = TokenPlace::Plain;
             i = writer.escape(i);
-        } else {
-            writer.ordinary(c);
-            ++i;
         }
+        placeKnown = writer.kept;
     }
     return writer.kept;
 }

@@ -188,6 +188,12 @@ TEST(TokenReaderTest, LineEndsBecomeLineFeeds) {
         {"V3\nA\"b\rC\n", "V3\nA\"b\nC\n"},
         {"no returns\n", "no returns\n"},
         {"\r", "\n"},
+        // Long lines (moved a block at a time): the place in a line is still
+        // known at a lone carriage return or an escape far into it.
+        {"V3\r\nTEXT 10 20 \"a long text, then a return\r and on\" an \\\"x\r\nEND\n",
+         "V3\nTEXT 10 20 \"a long text, then a return and on\" an \\\"x\nEND\n"},
+        {"V3\r\nTEXT 10 20 a-long-bare-word-then-a-return\r\"q\rr\"\r\n",
+         "V3\nTEXT 10 20 a-long-bare-word-then-a-return\n\"qr\"\n"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
