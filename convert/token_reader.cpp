@@ -370,6 +370,9 @@ void readCommandWord(TokenReader& reader, char* word) {
     reader.cursor = afterBlanks(p);
 }
 
-void skipRestOfLine(TokenReader& reader) { reader.cursor = strchrnul(reader.cursor, '\n'); }
+void skipRestOfLine(TokenReader& reader) {
+    // Most translators read their line to its end: no call of the search then.
+    if (!atLineEnd(reader)) reader.cursor = strchrnul(reader.cursor, '\n');
+}
 
 }  // namespace kestro
