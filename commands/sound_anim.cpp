@@ -158,7 +158,7 @@ int translateAnim(ConversionState& state) {
     // The reader's token still holds the name as written, for the message.
     int32_t width = state.displayWidth;
     int32_t height = state.displayHeight;
-    if (!probeIffAnim(options, state.animFile, &width, &height, state.palette)) {
+    if (!probeIffAnimOnce(*state.animProbes, options, state.animFile, &width, &height, state.palette)) {
         if (!keepsGoing()) return kCannotLoadAnim;
         // Going on, the animation keeps the display size in force.
         warnMissingMedium(state, kMissingAnimation, reader.token);

@@ -119,6 +119,8 @@ struct ReadPosition {
     int32_t lineNumber = 0;
 };
 
+struct AnimProbeCache;
+
 struct ConversionState {
     // Shared process-wide parts, reached through the state.
     TokenReader* reader = nullptr;
@@ -126,6 +128,7 @@ struct ConversionState {
     ConverterOptions* options = nullptr;
     PageNameTable* pages = nullptr;
     CurrentFont* font = nullptr;
+    AnimProbeCache* animProbes = nullptr;
 
     // A failure found inside a helper that cannot return a code (memory for
     // a page name or a list entry); the driver ends with it after the command.

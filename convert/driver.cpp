@@ -6,6 +6,7 @@
 #include "convert/dispatch.h"
 #include "convert/saved_copy.h"
 #include "convert/skeleton.h"
+#include "media/iff_probe.h"
 #include "plugin/finish.h"
 #include "plugin/host.h"
 
@@ -98,6 +99,10 @@ char* convertScript(const char* fileName) {
     state.options = &converterOptions();
     state.pages = &pageNames();
     state.font = &currentFont();
+    state.animProbes = &animProbeCache();
+    // What an earlier conversion probed may have changed since.
+    state.animProbes->count = 0;
+    state.animProbes->next = 0;
     TokenReader& reader = *state.reader;
     startReading(reader, "");
     copyText(state.scriptPath, fileName ? fileName : "", kFileNameSize);

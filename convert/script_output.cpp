@@ -88,8 +88,12 @@ static inline void copyShort(char* to, const char* from, std::size_t count) {
         std::memcpy(&tail, from + count - 4, 4);
         std::memcpy(to, &head, 4);
         std::memcpy(to + count - 4, &tail, 4);
-    } else {
-        for (std::size_t i = 0; i < count; ++i) to[i] = from[i];
+    } else if (count > 0) {
+        // One to three bytes as first, middle and last (a loop here is
+        // turned into a call of the library's copy).
+        to[0] = from[0];
+        to[count / 2] = from[count / 2];
+        to[count - 1] = from[count - 1];
     }
 }
 
@@ -121,18 +125,25 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
     const __m128i end = _mm_setzero_si128();
     for (;;) {
         if (kBlock >= output.capacity - output.length && !grow(output, kBlock)) break;
-        if (!blockFitsPage(p)) break;
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        auto stops = static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, percent), _mm_cmpeq_epi8(block, end))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(output.text + output.length), block);
-        if (stops) {
-            auto count = static_cast<std::size_t>(__builtin_ctz(stops));
-            output.length += count;
-            return p + count;
+        // Through locals: a store into the text could change output in the
+        // compiler's eyes, and it would read the fields again every block.
+        char* to = output.text + output.length;
+        char* const last = output.text + output.capacity - kBlock;  // a block and the terminator fit below
+        while (to < last && blockFitsPage(p)) {
+            __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+            auto stops = static_cast<unsigned>(
+                _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(block, percent), _mm_cmpeq_epi8(block, end))));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to), block);
+            if (stops) {
+                auto count = static_cast<std::size_t>(__builtin_ctz(stops));
+                output.length = static_cast<std::size_t>(to - output.text) + count;
+                return p + count;
+            }
+            to += kBlock;
+            p += kBlock;
         }
-        output.length += kBlock;
-        p += kBlock;
+        output.length = static_cast<std::size_t>(to - output.text);
+        if (!blockFitsPage(p)) break;
     }
 #endif
     const char* stop = atPercent ? strchrnul(p, '%') : p + std::strlen(p);

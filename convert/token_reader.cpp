@@ -18,6 +18,18 @@ namespace {
 // Where a byte stands, as nextToken will see it.
 enum class TokenPlace { Between, Plain, Quoted };
 
+// Where the byte after an ordinary byte c stands, c standing at place.
+TokenPlace placeAfter(TokenPlace place, char c) {
+    switch (c) {
+        case '\n': return TokenPlace::Between;
+        case ' ': case '\t': return place == TokenPlace::Plain ? TokenPlace::Between : place;
+        case '"':
+            if (place == TokenPlace::Between) return TokenPlace::Quoted;
+            return place == TokenPlace::Quoted ? TokenPlace::Between : place;
+        default: return place == TokenPlace::Between ? TokenPlace::Plain : place;
+    }
+}
+
 struct LineEndWriter {
     char* text;
     std::size_t size;
@@ -61,28 +73,24 @@ struct LineEndWriter {
         return i + 1;
     }
     bool strayCarriageReturn() const { return lineFeeds && place == TokenPlace::Quoted; }
-    void ordinary(char c) {
-        keep(c);
-        switch (c) {
-            case '\n': place = TokenPlace::Between; break;
-            case ' ': case '\t':
-                if (place == TokenPlace::Plain) place = TokenPlace::Between;
-                break;
-            case '"':
-                if (place == TokenPlace::Between) {
-                    place = TokenPlace::Quoted;
-                } else if (place == TokenPlace::Quoted) {
-                    place = TokenPlace::Between;
-                }
-                break;
-            default:
-                if (place == TokenPlace::Between) place = TokenPlace::Plain;
-                break;
-        }
-    }
 };
 
 }  // namespace
+
+// Where a byte at or after from is a carriage return or a backslash, or size.
+static std::size_t nextLineEndOrEscape(const char* text, std::size_t from, std::size_t size) {
+    std::size_t i = from;
+#ifdef KESTRO_BLOCK_READS
+    for (; i + kBlock <= size; i += kBlock) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        auto stops = static_cast<unsigned>(_mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\r')), _mm_cmpeq_epi8(block, _mm_set1_epi8('\\')))));
+        if (stops) return i + static_cast<std::size_t>(__builtin_ctz(stops));
+    }
+#endif
+    while (i < size && text[i] != '\r' && text[i] != '\\') ++i;
+    return i;
+}
 
 std::size_t normaliseLineEnds(char* text, std::size_t size) {
     auto* first = static_cast<char*>(std::memchr(text, '\r', size));
@@ -92,17 +100,34 @@ std::size_t normaliseLineEnds(char* text, std::size_t size) {
     std::size_t i = static_cast<std::size_t>(first - text);
     while (i > 0 && text[i - 1] != '\n') --i;
     writer.kept = i;
+    // Runs of ordinary bytes are moved whole; where a token stands after
+    // them is worked out only when a backslash or a lone carriage return
+    // asks, from the bytes kept since it was last known.
+    std::size_t placeKnown = i;
+    auto bringPlaceUpToDate = [&] {
+        for (std::size_t k = placeKnown; k < writer.kept; ++k) writer.place = placeAfter(writer.place, text[k]);
+        placeKnown = writer.kept;
+    };
     while (i < size) {
-        char c = text[i];
-        if (c == '\r') {
+        std::size_t stop = nextLineEndOrEscape(text, i, size);
+        if (stop > i) {
+            std::memmove(text + writer.kept, text + i, stop - i);
+            writer.kept += stop - i;
+            i = stop;
+            if (i == size) break;
+        }
+        if (text[i] == '\r' && i + 1 < size && text[i + 1] == '\n') {
+            ++i;  // the line feed ends the line, as an ordinary byte
+            continue;
+        }
+        bringPlaceUpToDate();
+        if (text[i] == '\r') {
             i = writer.carriageReturn(i);
-        } else if (c == '\\') {
+        } else {
             if (writer.place == TokenPlace::Between) writer.place = TokenPlace::Plain;
             i = writer.escape(i);
-        } else {
-            writer.ordinary(c);
-            ++i;
         }
+        placeKnown = writer.kept;
     }
     return writer.kept;
 }
@@ -184,6 +209,34 @@ static void storeRun(char* out, int* length, const char* from, const char* to) {
     }
 }
 
+#ifdef KESTRO_BLOCK_READS
+// Copies the run of ordinary bytes at p into the token sixteen at a time, as
+// long as a block lies in one page and fits the buffer below its cut; returns
+// where it stopped: at the end of the run, or where the byte loop goes on.
+// A block is stored whole: the bytes past the run are overwritten later.
+static const char* copyRunByBlocks(const char* p, char* out, int* length, bool quoted) {
+    const __m128i closing = _mm_set1_epi8(quoted ? '"' : ' ');
+    const __m128i tab = _mm_set1_epi8(quoted ? '\0' : '\t');  // the end byte again inside quotes
+    while (blockFitsPage(p) && *length + static_cast<int>(kBlock) <= kTokenSize - 1) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(block, closing), _mm_cmpeq_epi8(block, tab))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *length), block);
+        auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (stops) {
+            int count = __builtin_ctz(stops);
+            *length += count;
+            return p + count;
+        }
+        *length += static_cast<int>(kBlock);
+        p += kBlock;
+    }
+    return p;
+}
+#endif
+
 bool nextToken(TokenReader& reader) {
     char* out = reader.token;
     int length = 0;
@@ -207,6 +260,9 @@ bool nextToken(TokenReader& reader) {
     }
     const ByteSet& runEnds = quoted ? kQuotedRunEnds : kBareRunEnds;
     for (;;) {
+#ifdef KESTRO_BLOCK_READS
+        p = copyRunByBlocks(p, out, &length, quoted);
+#endif
         const char* run = p;
         while (!in(runEnds, *p)) ++p;
         storeRun(out, &length, run, p);
@@ -322,6 +378,9 @@ void readCommandWord(TokenReader& reader, char* word) {
     reader.cursor = afterBlanks(p);
 }
 
-void skipRestOfLine(TokenReader& reader) { reader.cursor = strchrnul(reader.cursor, '\n'); }
+void skipRestOfLine(TokenReader& reader) {
+    // Most translators read their line to its end: no call of the search then.
+    if (!atLineEnd(reader)) reader.cursor = strchrnul(reader.cursor, '\n');
+}
 
 }  // namespace kestro

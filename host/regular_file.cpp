@@ -29,13 +29,14 @@ FILE* openRegularFile(const char* path, const char* mode) {
         errno = EINVAL;
         return nullptr;
     }
-    // Without O_NONBLOCK, opening a FIFO waits for the other end.
+    // Without O_NONBLOCK, opening a FIFO waits for the other end. Reads and
+    // writes of a regular file never wait on Linux, so the flag stays set:
+    // clearing it cost two more system calls on every file opened.
     int descriptor = open(path, flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (descriptor < 0) return nullptr;
     struct stat info;
     bool regular = fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode);
-    if (!regular || (truncate && ftruncate(descriptor, 0) != 0) ||
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+    if (!regular || (truncate && ftruncate(descriptor, 0) != 0)) {
         int error = regular ? errno : EINVAL;
         close(descriptor);
         errno = error;

@@ -1,5 +1,7 @@
 #include "media/iff_probe.h"
 
+#include <cstring>
+
 #include "plugin/host.h"
 
 namespace kestro {
@@ -74,32 +76,34 @@ static bool sameId(const char id[5], const char* expected) {
 
 // A frame without width or height cannot be shown: it is refused as a
 // picture of that size is.
-static bool readBitmapHeader(ProbeFile& probe, int32_t* width, int32_t* height) {
+static bool readBitmapHeader(ProbeFile& probe, AnimProbe& found) {
     int32_t value = 0;
     if (!readUnsigned16(probe, &value)) return false;
-    *width = value;
+    found.width = value;
+    found.hasWidth = true;
     if (!readUnsigned16(probe, &value)) return false;
-    *height = value;
-    if (*width == 0 || *height == 0) return false;
+    found.height = value;
+    found.hasHeight = true;
+    if (found.width == 0 || found.height == 0) return false;
     return skipBytes(probe, kBitmapHeaderRest);
 }
 
 // Colours beyond the 256 the caller holds are skipped with the chunk.
-static bool readColourMap(ProbeFile& probe, uint32_t length, uint32_t palette[256]) {
+static bool readColourMap(ProbeFile& probe, uint32_t length, AnimProbe& found) {
     uint32_t count = length / 3;
     uint32_t stored = count < kColourCapacity ? count : kColourCapacity;
     for (uint32_t i = 0; i < stored; ++i) {
         uint32_t colour = 0;
         if (!readBigEndian(probe, 3, &colour)) return false;
-        palette[i] = colour;
+        found.colours[i] = colour;
+        if (i >= found.colourCount) found.colourCount = i + 1;
     }
     return skipBytes(probe, static_cast<uint64_t>(length) - 3ULL * stored + (length & 1));
 }
 
-static bool handleChunk(ProbeFile& probe, const char id[5], uint32_t length, int32_t* width, int32_t* height,
-                        uint32_t palette[256]) {
-    if (sameId(id, "BMHD")) return readBitmapHeader(probe, width, height);
-    if (sameId(id, "CMAP")) return readColourMap(probe, length, palette);
+static bool handleChunk(ProbeFile& probe, const char id[5], uint32_t length, AnimProbe& found) {
+    if (sameId(id, "BMHD")) return readBitmapHeader(probe, found);
+    if (sameId(id, "CMAP")) return readColourMap(probe, length, found);
     if (sameId(id, "DPAN")) return skipBytes(probe, kDisplayPanSize);
     if (sameId(id, "CAMG")) return skipBytes(probe, kAmigaModeSize);
     return skipBytes(probe, static_cast<uint64_t>(length) + (length & 1));
@@ -108,13 +112,13 @@ static bool handleChunk(ProbeFile& probe, const char id[5], uint32_t length, int
 // Walks the chunks of the first frame up to its BODY. Every chunk must move
 // the file on: one that leaves the position where it was (a device that
 // ignores seeks) would be read for ever.
-static bool walkFirstFrame(ProbeFile& probe, int32_t* width, int32_t* height, uint32_t palette[256]) {
+static bool walkFirstFrame(ProbeFile& probe, AnimProbe& found) {
     if (hostSeek(probe.file, kFirstFrameChunk, 0) != 0) return false;
     char id[5] = {'x', 'x', 'x', 'x', '\0'};
     uint32_t length = 0;
     long lastHeader = kFirstFrameChunk - 1;
     for (;;) {
-        if (!handleChunk(probe, id, length, width, height, palette)) return false;
+        if (!handleChunk(probe, id, length, found)) return false;
         long header = hostTell(probe.file);
         if (header <= lastHeader) return false;
         lastHeader = header;
@@ -138,14 +142,48 @@ HostFile* openMediaFile(const ConverterOptions& options, const char* fileName) {
     return hostOpen(fileName, "rb");
 }
 
+static void probeFile(const ConverterOptions& options, const char* fileName, AnimProbe& found) {
+    found = AnimProbe{};
+    HostFile* file = openMediaFile(options, fileName);
+    if (!file) return;
+    ProbeFile probe{file};
+    found.reached = walkFirstFrame(probe, found);
+    hostClose(file);
+}
+
+// Writes what the probe read, as reading the file writes it.
+static bool applyProbe(const AnimProbe& found, int32_t* width, int32_t* height, uint32_t palette[256]) {
+    if (found.hasWidth) *width = found.width;
+    if (found.hasHeight) *height = found.height;
+    for (uint32_t i = 0; i < found.colourCount; ++i) palette[i] = found.colours[i];
+    return found.reached;
+}
+
 bool probeIffAnim(const ConverterOptions& options, const char* fileName, int32_t* width, int32_t* height,
                   uint32_t palette[256]) {
-    HostFile* file = openMediaFile(options, fileName);
-    if (!file) return false;
-    ProbeFile probe{file};
-    bool reached = walkFirstFrame(probe, width, height, palette);
-    hostClose(file);
-    return reached;
+    AnimProbe found;
+    probeFile(options, fileName, found);
+    return applyProbe(found, width, height, palette);
+}
+
+AnimProbeCache& animProbeCache() {
+    static AnimProbeCache cache;
+    return cache;
+}
+
+bool probeIffAnimOnce(AnimProbeCache& cache, const ConverterOptions& options, const char* fileName, int32_t* width,
+                      int32_t* height, uint32_t palette[256]) {
+    for (int i = 0; i < cache.count; ++i) {
+        if (std::strcmp(cache.names[i], fileName) == 0) return applyProbe(cache.probes[i], width, height, palette);
+    }
+    // A name too long to keep whole is probed every time.
+    if (std::strlen(fileName) >= sizeof cache.names[0]) return probeIffAnim(options, fileName, width, height, palette);
+    int slot = cache.next;
+    cache.next = (cache.next + 1) % kRememberedProbes;
+    if (cache.count < kRememberedProbes) ++cache.count;
+    std::memcpy(cache.names[slot], fileName, std::strlen(fileName) + 1);
+    probeFile(options, fileName, cache.probes[slot]);
+    return applyProbe(cache.probes[slot], width, height, palette);
 }
 
 }  // namespace kestro

@@ -11,6 +11,40 @@
 
 namespace kestro {
 
+// The hundred two-digit pairs "00" to "99": a number is written two digits
+// a division, half the divisions of one digit at a time.
+struct DigitPairs {
+    char text[200];
+};
+
+constexpr DigitPairs digitPairs() {
+    DigitPairs pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs.text[2 * i] = static_cast<char>('0' + i / 10);
+        pairs.text[2 * i + 1] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}
+
+inline constexpr DigitPairs kDigitPairs = digitPairs();
+
+// Writes the decimal digits of value backwards from end; returns where they start.
+inline char* writeDigits(char* end, unsigned value) {
+    char* q = end;
+    while (value >= 100) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs.text + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        q -= 2;
+        std::memcpy(q, kDigitPairs.text + 2 * value, 2);
+    } else {
+        *--q = static_cast<char>('0' + value);
+    }
+    return q;
+}
+
 // Writes format with its arguments through the sink: sink.appendLiteral(p)
 // copies the format text at p up to its next '%' or its end and returns
 // where it stopped; sink.appendText(text) copies the text of a %s and
@@ -29,14 +63,10 @@ inline bool formatPieces(Sink& sink, const char* format, va_list args) {
                 int value = va_arg(args, int);
                 char digits[12];
                 char* end = digits + sizeof digits;
-                char* q = end;
                 // In unsigned arithmetic, so the most negative value has its
                 // digits too.
                 unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-                do {
-                    *--q = static_cast<char>('0' + magnitude % 10);
-                    magnitude /= 10;
-                } while (magnitude);
+                char* q = writeDigits(end, magnitude);
                 if (value < 0) *--q = '-';
                 sink.append(q, static_cast<std::size_t>(end - q));
                 break;

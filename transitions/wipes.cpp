@@ -25,10 +25,13 @@ constexpr SpeedClass kLongClass = {6, 15};
 constexpr SpeedClass kPushClass = {9, 20};
 constexpr SpeedClass kOtherClass = {3, 7};
 
+// The names are in lower case: their first letters turn most of them down
+// before a whole comparison (every wipe of a script asks).
 template <int N>
 static bool isOneOf(const char* name, const char* const (&names)[N]) {
+    unsigned char first = foldCase(*name);
     for (const char* candidate : names) {
-        if (sameWord(name, candidate)) return true;
+        if (static_cast<unsigned char>(*candidate) == first && sameWord(name, candidate)) return true;
     }
     return false;
 }

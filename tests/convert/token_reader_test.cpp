@@ -69,6 +69,33 @@ TEST(TokenReaderTest, LongTokensAreCutToTheBuffer) {
     EXPECT_EQ(result.tokens[1], "next");
 }
 
+TEST(TokenReaderTest, RunsOfEveryLengthEndWhereTheirStopIs) {
+    // Runs are copied sixteen bytes at a time: every length around the
+    // blocks, before each byte that ends a run.
+    for (std::size_t n = 0; n <= 40; ++n) {
+        std::string run(n, 'r');
+        struct Case {
+            std::string text;
+            std::vector<std::string> tokens;
+        } cases[] = {
+            {"w" + run + " next", {"w" + run, "next"}},
+            {"w" + run + "\\tx\tnext", {"w" + run + "\tx", "next"}},
+            {"\"" + run + " \\\"q\" next", {run + " \"q", "next"}},
+            {"\"" + run + "\"a\"\nx", {run, "a\""}},  // a quote inside a bare word is its own
+            {"w" + run, {"w" + run}},
+        };
+        for (const Case& c : cases) EXPECT_EQ(readTokens(c.text, 3).tokens, c.tokens) << c.text;
+    }
+}
+
+TEST(TokenReaderTest, LongQuotedTokensAreCutToTheBuffer) {
+    std::string text(kTokenSize + 100, 'q');
+    ReadResult result = readTokens("\"" + text + "\" next\n", 2);
+    ASSERT_EQ(result.tokens.size(), 2u);
+    EXPECT_EQ(result.tokens[0], std::string(kTokenSize - 1, 'q'));
+    EXPECT_EQ(result.tokens[1], "next");
+}
+
 TEST(TokenReaderTest, NumberRule) {
     struct Case {
         const char* text;
@@ -161,6 +188,12 @@ TEST(TokenReaderTest, LineEndsBecomeLineFeeds) {
         {"V3\nA\"b\rC\n", "V3\nA\"b\nC\n"},
         {"no returns\n", "no returns\n"},
         {"\r", "\n"},
+        // Long lines (moved a block at a time): the place in a line is still
+        // known at a lone carriage return or an escape far into it.
+        {"V3\r\nTEXT 10 20 \"a long text, then a return\r and on\" an \\\"x\r\nEND\n",
+         "V3\nTEXT 10 20 \"a long text, then a return and on\" an \\\"x\nEND\n"},
+        {"V3\r\nTEXT 10 20 a-long-bare-word-then-a-return\r\"q\rr\"\r\n",
+         "V3\nTEXT 10 20 a-long-bare-word-then-a-return\n\"qr\"\n"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "media/iff_probe.h"
@@ -196,6 +197,44 @@ TEST_F(IffProbeTest, RelativePathTriesTheFilePartFirst) {
     options.tryRelativePath = 1;
     EXPECT_TRUE(probeName(elsewhere).reached);
     std::filesystem::current_path(previous);
+}
+
+// A remembered probe writes what reading the file wrote, failed ones too,
+// and opens each file once; the oldest name gives way to a new one.
+TEST_F(IffProbeTest, RememberedProbesAnswerAsTheFileDid) {
+    IlbmLayout frame;
+    frame.colours = rampColours(32);
+    std::string whole = animForm(frame);
+    std::vector<std::string> names = {writeFile(folder + "/whole.anim", whole),
+                                      writeFile(folder + "/cut.anim", whole.substr(0, whole.size() - 8)),
+                                      folder + "/absent.anim"};
+    AnimProbeCache cache;
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& name : names) {
+            ProbeResult expected = probeName(name);
+            ProbeResult got;
+            for (uint32_t& colour : got.palette) colour = kUntouched;
+            int opens = testHost().called(HostCall::Open);
+            got.reached = probeIffAnimOnce(cache, options, name.c_str(), &got.width, &got.height, got.palette);
+            EXPECT_EQ(testHost().called(HostCall::Open) - opens, round == 0 ? 1 : 0) << name;
+            EXPECT_EQ(got.reached, expected.reached) << name;
+            EXPECT_EQ(got.width, expected.width) << name;
+            EXPECT_EQ(got.height, expected.height) << name;
+            EXPECT_TRUE(std::equal(got.palette, got.palette + 256, expected.palette)) << name;
+        }
+    }
+    for (int i = 0; i < kRememberedProbes; ++i) {
+        std::string other = folder + "/other" + std::to_string(i) + ".anim";
+        int32_t width = 0, height = 0;
+        uint32_t palette[256];
+        probeIffAnimOnce(cache, options, other.c_str(), &width, &height, palette);
+    }
+    int opens = testHost().called(HostCall::Open);
+    int32_t width = 0, height = 0;
+    uint32_t palette[256];
+    EXPECT_TRUE(probeIffAnimOnce(cache, options, names[0].c_str(), &width, &height, palette));
+    EXPECT_EQ(testHost().called(HostCall::Open) - opens, 1);
+    EXPECT_TRUE(testHost().openFiles.empty());
 }
 
 TEST_F(IffProbeTest, BundledShowcaseAnimationProbes) {

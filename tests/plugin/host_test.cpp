@@ -26,6 +26,9 @@ TEST(HostTest, BoundedPrintCutsAndCountsLikeTheCLibrary) {
         {"Font search path %d", 12, ""},
         {"%d\n%.100s", 7, "page"},  // the host's formatter
         {"100%% %s", 0, "done"},
+        // Every number of digits, odd and even, and their edges.
+        {"%d", 9, ""}, {"%d", 10, ""}, {"%d", 99, ""}, {"%d", 100, ""}, {"%d", -1005, ""},
+        {"%d", 123456789, ""}, {"%d", INT_MAX, ""},
     };
     for (const Case& c : cases) {
         for (std::size_t size : {0u, 1u, 5u, 64u}) {

@@ -399,6 +399,7 @@ TranslatorHarness::TranslatorHarness(const std::string& initialText) {
     state.options = &options;
     state.pages = &pages;
     state.font = &font;
+    state.animProbes = &animProbes;
     // Translators are tried one at a time, as after the script's FONT line.
     state.fontChosen = 1;
     copyText(state.pageLabel, "KESTRO1", kLabelSize);

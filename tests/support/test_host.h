@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "convert/conversion_state.h"
+#include "media/iff_probe.h"
 #include "plugin/plugin_abi.h"
 
 namespace kestro::test {
@@ -152,6 +153,7 @@ struct TranslatorHarness {
     ConverterOptions options;
     PageNameTable pages;
     CurrentFont font;
+    AnimProbeCache animProbes;
     std::string text;
     std::string folder;
 };
