@@ -40,31 +40,24 @@ Image makeImage(int width, int height, uint32_t argb, bool render) {
     return image;
 }
 
+// A start below zero moves to zero: the length shrinks and the matching
+// start on the other image moves along with it.
+static void clipBelowZero(int& start, int& length, int& other) {
+    if (start >= 0) return;
+    length += start;
+    other -= start;
+    start = 0;
+}
+
 void blitImage(Image& target, const Image& source, int sx, int sy, int width, int height, int x, int y, int64_t tint) {
     if (!hasPixels(target) || !hasPixels(source)) return;
     // Clip the part to the source, then to the target.
-    if (sx < 0) {
-        width += sx;
-        x -= sx;
-        sx = 0;
-    }
-    if (sy < 0) {
-        height += sy;
-        y -= sy;
-        sy = 0;
-    }
+    clipBelowZero(sx, width, x);
+    clipBelowZero(sy, height, y);
     width = std::min(width, source.width - sx);
     height = std::min(height, source.height - sy);
-    if (x < 0) {
-        width += x;
-        sx -= x;
-        x = 0;
-    }
-    if (y < 0) {
-        height += y;
-        sy -= y;
-        y = 0;
-    }
+    clipBelowZero(x, width, sx);
+    clipBelowZero(y, height, sy);
     width = std::min(width, target.width - x);
     height = std::min(height, target.height - y);
     if (width <= 0 || height <= 0) return;
