@@ -169,6 +169,15 @@ struct OutputSink {
     ScriptOutput& output;
     void append(const char* from, std::size_t count) { kestro::append(output, from, count); }
     void appendText(const char* text) { appendUpTo<false>(output, text); }
+    // Written in place: digits built in a buffer of their own and copied
+    // from it are read back before their stores have landed.
+    void appendInteger(int value) {
+        unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+        std::size_t count = digitCount(magnitude) + (value < 0);
+        if (count >= output.capacity - output.length && !grow(output, count)) return;
+        writeInteger(output.text + output.length + count, value);
+        output.length += count;
+    }
     const char* appendLiteral(const char* p) { return appendUpTo<true>(output, p); }
 };
 

@@ -223,13 +223,16 @@ static const char* copyRunByBlocks(const char* p, char* out, int* length, bool q
                                                  _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
                                     _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
                                                  _mm_or_si128(_mm_cmpeq_epi8(block, closing), _mm_cmpeq_epi8(block, tab))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *length), block);
         auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
         if (stops) {
             int count = __builtin_ctz(stops);
+            // Terminated already, for the token that ends here.
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *length),
+                             keepFirstBytes(block, static_cast<unsigned>(count)));
             *length += count;
             return p + count;
         }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + *length), block);
         *length += static_cast<int>(kBlock);
         p += kBlock;
     }
@@ -283,7 +286,9 @@ bool nextToken(TokenReader& reader) {
         // A token longer than the buffer is cut; the rest is read and dropped.
         if (hasStored && length < kTokenSize - 1) out[length++] = stored;
     }
-    out[length] = '\0';
+    // Most tokens were terminated with their last block (no second store
+    // into it, see keepFirstBytes).
+    if (out[length] != '\0') out[length] = '\0';
     reader.cursor = afterBlanks(p);
     return true;
 }
@@ -361,9 +366,8 @@ void readCommandWord(TokenReader& reader, char* word) {
             __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('a' - 1)),
                                           _mm_cmplt_epi8(block, _mm_set1_epi8('z' + 1)));
             block = _mm_sub_epi8(block, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(word), block);
             auto count = static_cast<std::size_t>(__builtin_ctz(stops));
-            word[count] = '\0';
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(word), keepFirstBytes(block, static_cast<unsigned>(count)));
             reader.cursor = afterBlanks(p + count);
             return;
         }

@@ -28,6 +28,16 @@ inline bool blockFitsPage(const char* p) {
     return (reinterpret_cast<std::uintptr_t>(p) & 4095) <= 4096 - kBlock;
 }
 
+// The block with its bytes from count on cleared (count at most 16). A text
+// stored whole this way needs no separate terminator: a byte stored into a
+// block just stored makes the next sixteen-byte load of it wait for both
+// stores, which costs more than the whole look-up that follows.
+inline __m128i keepFirstBytes(__m128i block, unsigned count) {
+    alignas(16) static constexpr unsigned char kMasks[32] = {
+        0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff};
+    return _mm_and_si128(block, _mm_loadu_si128(reinterpret_cast<const __m128i*>(kMasks + 16 - count)));
+}
+
 }  // namespace kestro
 #endif
 

@@ -51,6 +51,12 @@ struct BoundedSink {
         length += count;
     }
     void appendText(const char* text) { append(text, std::strlen(text)); }
+    void appendInteger(int value) {
+        char digits[12];
+        char* end = digits + sizeof digits;
+        char* start = writeInteger(end, value);
+        append(start, static_cast<std::size_t>(end - start));
+    }
     const char* appendLiteral(const char* p) {
         const char* stop = strchrnul(p, '%');
         append(p, static_cast<std::size_t>(stop - p));

@@ -45,10 +45,27 @@ inline char* writeDigits(char* end, unsigned value) {
     return q;
 }
 
+// How many digits the value has.
+inline std::size_t digitCount(unsigned value) {
+    std::size_t count = 1;
+    for (; value >= 100; value /= 100) count += 2;
+    return count + (value >= 10);
+}
+
+// The decimal text of value ending at end (room for 11 bytes before it);
+// returns where it starts.
+inline char* writeInteger(char* end, int value) {
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    char* q = writeDigits(end, magnitude);
+    if (value < 0) *--q = '-';
+    return q;
+}
+
 // Writes format with its arguments through the sink: sink.appendLiteral(p)
 // copies the format text at p up to its next '%' or its end and returns
 // where it stopped; sink.appendText(text) copies the text of a %s and
-// sink.append(text, length) takes everything else.
+// sink.appendInteger(value) writes a %d and sink.append(text, length) takes
+// everything else.
 // %d (int), %s (text), %x (unsigned, lower-case hexadecimal) and %%.
 // Returns false at the first other directive, with what came before it
 // already written and the arguments from there on unread.
@@ -59,18 +76,9 @@ inline bool formatPieces(Sink& sink, const char* format, va_list args) {
         p = sink.appendLiteral(p);
         if (!*p) return true;
         switch (p[1]) {
-            case 'd': {
-                int value = va_arg(args, int);
-                char digits[12];
-                char* end = digits + sizeof digits;
-                // In unsigned arithmetic, so the most negative value has its
-                // digits too.
-                unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-                char* q = writeDigits(end, magnitude);
-                if (value < 0) *--q = '-';
-                sink.append(q, static_cast<std::size_t>(end - q));
+            case 'd':
+                sink.appendInteger(va_arg(args, int));
                 break;
-            }
             case 's': {
                 const char* text = va_arg(args, const char*);
                 sink.appendText(text ? text : "(null)");
