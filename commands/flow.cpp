@@ -152,6 +152,21 @@ int32_t pageNumberOf(ConversionState& state, const char* name) {
     return number;
 }
 
+static bool pageWritten(const PageNameTable& table, int32_t page) {
+    return page >= 1 && page <= table.count && table.defined[page - 1] != 0;
+}
+
+// Jumps whose page has been written since are settled: they leave the list
+// (in order, for the one sweep at the end) before it grows, so it holds the
+// jumps still waiting rather than every jump of the script.
+static void settleWrittenJumps(const PageNameTable& table, JumpList& list) {
+    int32_t kept = 0;
+    for (int32_t i = 0; i < list.count; ++i) {
+        if (!pageWritten(table, list.items[i].page)) list.items[kept++] = list.items[i];
+    }
+    list.count = kept;
+}
+
 static bool growJumpList(ConversionState& state, JumpList& list) {
     int32_t capacity = list.capacity ? list.capacity * 2 : 16;
     auto* items = static_cast<PendingJump*>(hostAllocate(sizeof(PendingJump) * static_cast<std::size_t>(capacity)));
@@ -171,9 +186,6 @@ void releaseJumpList(JumpList& list) {
     list = JumpList{};
 }
 
-static bool pageWritten(const PageNameTable& table, int32_t page) {
-    return page >= 1 && page <= table.count && table.defined[page - 1] != 0;
-}
 
 void emitJumpToPage(ConversionState& state, int32_t page) {
     char label[kScratchSize];
@@ -185,7 +197,11 @@ void emitJumpToPage(ConversionState& state, int32_t page) {
     // conversion decides.
     if (pageWritten(*state.pages, page)) return;
     JumpList& list = state.pendingJumps;
-    if (list.count == list.capacity && !growJumpList(state, list)) return;
+    if (list.count == list.capacity) {
+        settleWrittenJumps(*state.pages, list);
+        // Growing while half full or more keeps the settling linear overall.
+        if (list.count * 2 >= list.capacity && !growJumpList(state, list)) return;
+    }
     PendingJump& jump = list.items[list.count++];
     jump = PendingJump{start, state.output->length, page, state.reader->lineNumber, {}};
     copyText(jump.command, state.command, sizeof jump.command);

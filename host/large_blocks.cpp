@@ -132,7 +132,13 @@ void forgetBlockStart(void* block, std::size_t length) {
     LargeBlock* large = findLarge(block);
     if (!large) return;
     std::size_t whole = (length < large->mapped ? length : large->mapped) & ~(kPage - 1);
-    if (whole) madvise(large->start, whole, MADV_DONTNEED);
+    if (!whole) return;
+    madvise(large->start, whole, MADV_DONTNEED);
+#ifdef MADV_NOHUGEPAGE
+    // Otherwise the kernel's collapsing thread may fill a freed range back
+    // into a whole huge page while the conversion runs.
+    madvise(large->start, whole, MADV_NOHUGEPAGE);
+#endif
 }
 
 bool isLargeBlock(const void* block) { return findLarge(block) != nullptr; }
