@@ -1,5 +1,7 @@
 #include "host/command_messages.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -64,11 +66,16 @@ static void logMessage(const std::string& place, const char* level, const char* 
     fprintf(gLog, "{\"file\":%s,\"line\":%d,\"level\":\"%s\",\"code\":%s,\"message\":%s}\n",
             jsonString(place).c_str(), static_cast<int>(line), level, jsonString(code ? code : "").c_str(),
             jsonString(message).c_str());
-    fflush(gLog);
 }
+
+// Standard error going to a file or a pipe collects a script's warnings and
+// is written once per script (an old presentation may warn on every line);
+// on a terminal each line shows as it comes.
+static char gErrorBuffer[64 << 10];
 
 bool startMessages(const MessageOptions& options, std::string& error) {
     gOptions = options;
+    if (!isatty(STDERR_FILENO)) setvbuf(stderr, gErrorBuffer, _IOFBF, sizeof gErrorBuffer);
     if (options.logPath.empty()) return true;
     gLog = options.logPath == "-" ? stdout : fopen(options.logPath.c_str(), "w");
     if (!gLog) error = "cannot write the log " + options.logPath;
@@ -96,7 +103,7 @@ static void reportMessageAt(const std::string& place, int32_t level, const char*
     } else {
         fprintf(stderr, "kestro: %s: %s: %s\n", place.c_str(), error ? "error" : "warning", message.c_str());
     }
-    fflush(stderr);
+    if (error) fflush(stderr);
 }
 
 void reportScriptMessage(int32_t level, const char* code, int32_t line, const std::string& message) {
@@ -154,6 +161,7 @@ static void reportFromModule(int32_t level, const char* code, int32_t line, cons
 static int showRequester(const char* title, const char* body, const char* button, void* reserved) {
     ++gCounts.requesters;
     if (gCounts.errors > 0) return 1;
+    fflush(stderr);
     return gShowRequester(title, body, button, reserved);
 }
 
@@ -177,6 +185,8 @@ void endScriptMessages() {
     if (gCounts.warnings > 0 && !gOptions.quiet) {
         fprintf(stderr, "kestro: %s: %d warning%s\n", gScript.c_str(), gCounts.warnings, gCounts.warnings == 1 ? "" : "s");
     }
+    fflush(stderr);
+    if (gLog) fflush(gLog);
 }
 
 const MessageCounts& scriptMessageCounts() { return gCounts; }

@@ -108,6 +108,7 @@ HelperRun runHelper(const std::vector<std::string>& arguments, const std::string
         return run;
     }
     int childOutput = outputFd >= 0 ? outputFd : outPipe[1];
+    fflush(nullptr);  // what this run has said comes before what the child says
     pid_t child = fork();
     if (child == 0) startTool(argv.data(), folder, childOutput, errPipe[1], failPipe[1], limits);
     for (int fd : {outputFd, outPipe[1], errPipe[1], failPipe[1]}) {

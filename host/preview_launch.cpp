@@ -26,6 +26,7 @@ int launchPreview(const std::string& programFolder, const std::vector<std::strin
     for (std::string& argument : arguments) argv.push_back(argument.data());
     argv.push_back(nullptr);
     std::fflush(nullptr);
+    fflush(nullptr);  // what this run has said comes before what the child says
     pid_t child = fork();
     if (child < 0) {
         std::fprintf(stderr, "kestro: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
