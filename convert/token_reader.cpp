@@ -105,7 +105,14 @@ std::size_t normaliseLineEnds(char* text, std::size_t size) {
     // asks, from the bytes kept since it was last known.
     std::size_t placeKnown = i;
     auto bringPlaceUpToDate = [&] {
-        for (std::size_t k = placeKnown; k < writer.kept; ++k) writer.place = placeAfter(writer.place, text[k]);
+        // A line feed among the kept bytes starts a token place afresh: only
+        // the bytes after the last one count.
+        std::size_t from = placeKnown;
+        if (const void* feed = memrchr(text + from, '\n', writer.kept - from)) {
+            from = static_cast<std::size_t>(static_cast<const char*>(feed) - text) + 1;
+            writer.place = TokenPlace::Between;
+        }
+        for (std::size_t k = from; k < writer.kept; ++k) writer.place = placeAfter(writer.place, text[k]);
         placeKnown = writer.kept;
     };
     while (i < size) {
