@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 namespace kestro {
@@ -60,6 +61,22 @@ bool writeWhole(const std::string& path, const char* text, std::size_t length, m
     return written;
 }
 
+// A file where none was is written in place, as cp writes it: there is no
+// old copy to keep, and a temporary name, its mode and the rename cost as
+// much as a small conversion. A failed write takes the file away again.
+// Nothing when another file came to stand there meanwhile.
+static std::optional<std::string> writeNew(const std::string& path, const char* text, std::size_t length) {
+    int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (descriptor < 0) {
+        if (errno == EEXIST) return std::nullopt;
+        return std::string(std::strerror(errno));
+    }
+    std::string problem = writeAll(descriptor, text, length);
+    if (::close(descriptor) != 0 && problem.empty()) problem = std::strerror(errno);
+    if (!problem.empty()) ::unlink(path.c_str());
+    return problem;
+}
+
 // The file a chain of links ends at (the path itself when it is no link).
 static std::string followLinks(const std::string& path) {
     fs::path current = path;
@@ -83,6 +100,7 @@ std::string writeOutput(const std::string& path, const char* text, std::size_t l
     struct stat info;
     if (::stat(target.c_str(), &info) != 0) {
         if (errno != ENOENT) return std::strerror(errno);
+        if (std::optional<std::string> problem = writeNew(target, text, length)) return *problem;
         return writeWhole(target, text, length, defaultMode()) ? std::string() : std::strerror(errno ? errno : EIO);
     }
     if (S_ISDIR(info.st_mode)) return std::strerror(EISDIR);

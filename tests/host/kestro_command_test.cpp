@@ -90,6 +90,17 @@ TEST_F(KestroCommandTest, AFailedConversionLeavesTheOldOutput) {
     EXPECT_EQ(files, 5u);  // show.scala, show.lvs, bad.scala, stdout, stderr
 }
 
+// A new output is written in place: a write that fails takes it away again.
+TEST_F(KestroCommandTest, AFailedWriteOfANewOutputLeavesNothing) {
+    CommandRun run = runKestro("-o " + folder + "/new.lvs " + folder + "/show.scala", folder, "",
+                               "trap '' XFSZ; ulimit -f 1; ");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "kestro: " + folder + "/show.scala: error: cannot write " + folder + "/new.lvs: File too large\n");
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 3u);  // show.scala, stdout, stderr
+}
+
 TEST_F(KestroCommandTest, AssignsAndExitStatuses) {
     writeFile(folder + "/vol/deep/show.scala", "V1\nEVENT Z\nEND\n");
     CommandRun assigned = runKestro("--assign Demo=" + folder + "/vol Demo:deep/show.scala", folder);
