@@ -322,7 +322,18 @@ bool readNumber(TokenReader& reader, int32_t* value) {
     }
     bool minus = false;
     if (*p == '+' || *p == '-') minus = *p++ == '-';
-    int64_t number = 0;
+    // Nine digits never reach the limits: most numbers end within them and
+    // need neither the wide sum nor the saturation.
+    const char* digits = p;
+    uint32_t small = 0;
+    while (isDigit(*p) && p - digits < 9) small = small * 10 + static_cast<uint32_t>(*p++ - '0');
+    if (!isDigit(*p)) {
+        int32_t number = static_cast<int32_t>(small);
+        reader.cursor = afterBlanks(p);
+        *value = negate != minus ? -number : number;
+        return true;
+    }
+    int64_t number = small;
     while (isDigit(*p)) {
         if (number < 0x80000000LL) number = number * 10 + (*p - '0');
         ++p;
