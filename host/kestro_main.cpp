@@ -169,6 +169,9 @@ int main(int argc, char** argv) {
     status = collectAssigns(line, programFolder, assigns);
     if (status >= 0) return status;
     setHostAssigns(assigns);
+    // This command never changes its folder while it runs.
+    std::error_code noFolder;
+    hostNameResolver().fixedCurrentFolder = fs::current_path(noFolder).string();
 
     std::string pluginPath = line.plugin.empty() ? programFolder + "/../lib/Lumivesta/kestro.lvp" : line.plugin;
     std::error_code ignored;

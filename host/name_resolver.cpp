@@ -325,9 +325,13 @@ static bool sameAssigns(const AssignList& a, const AssignList& b) {
     return true;
 }
 
+static std::string currentFolderOf(const NameResolver& resolver) {
+    return resolver.fixedCurrentFolder.empty() ? currentFolder() : resolver.fixedCurrentFolder;
+}
+
 // Returns the current folder.
 static std::string keepResultsFor(NameResolver& resolver) {
-    std::string current = currentFolder();
+    std::string current = currentFolderOf(resolver);
     std::string in = current + '\n' + resolver.scriptFolder + '\n' + resolver.scriptName;
     if (in == resolver.resolvedIn && sameAssigns(resolver.assigns, resolver.resolvedAssigns)) return current;
     resolver.resolved.clear();
@@ -346,7 +350,7 @@ ResolvedName resolveName(NameResolver& resolver, const std::string& written) {
 }
 
 ResolvedName resolveNameForWriting(NameResolver& resolver, const std::string& written) {
-    return resolve(resolver, written, true, currentFolder());
+    return resolve(resolver, written, true, currentFolderOf(resolver));
 }
 
 // Any kept result may pass through the folder.

@@ -64,6 +64,9 @@ struct NameResolver {
     std::unordered_map<std::string, ResolvedName> resolved;
     std::string resolvedIn;       // current folder, script folder and name of them
     AssignList resolvedAssigns;
+    // The current folder, when the host never changes it during a run: then
+    // it is not asked for again with every name.
+    std::string fixedCurrentFolder;
 };
 
 // An existing file or folder that the name as written stands for.
