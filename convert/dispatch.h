@@ -25,6 +25,10 @@ const CommandEntry* findCommand(const char* word);
 
 // Runs the command's handler when its gate holds; returns its error code.
 int dispatchCommand(ConversionState& state, const char* word);
+// The same for a word already looked up (entry null: no command).
+int runCommand(ConversionState& state, const CommandEntry* entry, const char* word);
+// Whether the second reading of a page acts on the command.
+bool actsInFlowPass(const CommandEntry& entry);
 
 }  // namespace kestro
 

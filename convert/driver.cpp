@@ -4,6 +4,7 @@
 
 #include "convert/conversion_state.h"
 #include "convert/dispatch.h"
+#include "convert/flow_replay.h"
 #include "convert/saved_copy.h"
 #include "convert/skeleton.h"
 #include "media/iff_probe.h"
@@ -67,8 +68,14 @@ static void forgetPassedText(ConversionState& state, std::size_t* forgotten) {
 
 static int runMainLoop(ConversionState& state) {
     TokenReader& reader = *state.reader;
+    FlowNotes& notes = flowNotes();
+    notes = FlowNotes{};
     std::size_t forgotten = 0;
     for (;;) {
+        if (notes.replaying) {
+            int code = replayFlowPass(state, notes);
+            if (code != kOk) return code;
+        }
         // Blank lines and leading blanks, scanned with a local copy of the
         // cursor.
         const char* p = reader.cursor;
@@ -85,9 +92,21 @@ static int runMainLoop(ConversionState& state) {
         if (*p == '\0') return kOk;
         readCommandWord(reader, state.command);
         state.lastCommand = state.command;
-        int code = dispatchCommand(state, state.command);
+        const CommandEntry* entry = findCommand(state.command);
+        bool firstReading = state.pageStarted && state.pageOpen != 0;
+        bool noted = firstReading && noteLine(notes, entry, reader);
+        const char* pageBefore = state.pageStart.cursor;
+        int32_t lineBefore = reader.lineNumber;
+        int code = runCommand(state, entry, state.command);
         if (code != kOk) return code;
         skipRestOfLine(reader);
+        if (state.pageStart.cursor != pageBefore) {
+            startFlowNotes(notes);
+        } else if (firstReading && state.pageOpen == 0) {
+            endFirstReading(notes);  // END went back to the page start, line number too
+        } else if (firstReading) {
+            noteLineRead(notes, noted, reader.lineNumber - lineBefore, reader.cursor);
+        }
         forgetPassedText(state, &forgotten);
     }
 }
