@@ -49,6 +49,25 @@ TEST_F(DriverTest, TwoPagesJumpBackToEachOther) {
               "Goto(STARTSCRIPT)\n");
 }
 
+// The second reading of a page skips to its flow lines, but a line the first
+// reading continued onto the next is read by the second as two: here the
+// continued font name holds a jump that only the second reading sees.
+TEST_F(DriverTest, ContinuedLinesAreReadTheSecondTimeAsBefore) {
+    ConversionResult result = convertText("V3\nEVENT P1\nFONT Helv\\\nGOTO P2\nEND\nEVENT P2\nEND\n");
+    ASSERT_TRUE(result.converted);
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN P1\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "fontsizes={8}\nf$=\"HelvGOTO\"\nGosub(SETFONTEXT)\nbasebrushcount = 1\nStartTimer(1)\n"
+              "startbrushcount = 1\nendbrushcount = 1\nGosub(KESTRO2)\nGoto(KESTRO1)\n"
+              "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n"
+              "/**********************************************************************/\n\n"
+              "; BEGIN P2\nGosub(KESTRO2)\nGoto(KESTRO1)\nLabel(KESTRO2)\nisevent=FALSE\nClearEvents()\n"
+              "basebrushcount = 1\nStartTimer(1)\n"
+              "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO2\n\n"
+              "Goto(STARTSCRIPT)\n");
+}
+
 TEST_F(DriverTest, ALongScriptGivesTheSameTextWithEveryHost) {
     // Long enough for the text to grow many times and for the read part of
     // the script to be given back (the test host overwrites what it gets).
