@@ -100,8 +100,32 @@ std::u32string foldedCase(std::u32string text) {
     return text;
 }
 
+static bool isAscii(const std::string& name) {
+    for (unsigned char c : name) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
+static bool sameAsciiName(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        unsigned char x = static_cast<unsigned char>(a[i]);
+        unsigned char y = static_cast<unsigned char>(b[i]);
+        if (x >= 'A' && x <= 'Z') x += 'a' - 'A';
+        if (y >= 'A' && y <= 'Z') y += 'a' - 'A';
+        if (x != y) return false;
+    }
+    return true;
+}
+
 bool sameAmigaName(const std::string& a, const std::string& b) {
     if (a == b) return true;
+    // Most names are plain ASCII, and every reading of any other holds a
+    // letter beyond it: no readings need be built for them.
+    bool asciiA = isAscii(a);
+    bool asciiB = isAscii(b);
+    if (asciiA || asciiB) return asciiA && asciiB && sameAsciiName(a, b);
     std::vector<std::u32string> left = readingsOf(a);
     std::vector<std::u32string> right = readingsOf(b);
     for (const std::u32string& one : left) {

@@ -57,8 +57,25 @@ std::string currentFolder() {
     return getcwd(buffer, sizeof buffer) ? std::string(buffer) : std::string(".");
 }
 
+// Whether an absolute folder is written without "." or "..", doubled or
+// trailing slashes already (as the assigns and the script folder are).
+static bool isPlainAbsolute(const std::string& folder) {
+    if (folder.empty() || folder[0] != '/') return false;
+    if (folder.size() > 1 && folder.back() == '/') return false;
+    for (std::size_t i = 0; i < folder.size(); ++i) {
+        if (folder[i] != '/') continue;
+        std::size_t next = folder.find('/', i + 1);
+        std::size_t length = (next == std::string::npos ? folder.size() : next) - i - 1;
+        if (next == i + 1) return false;
+        if (length == 1 && folder[i + 1] == '.') return false;
+        if (length == 2 && folder[i + 1] == '.' && folder[i + 2] == '.') return false;
+    }
+    return true;
+}
+
 // Absolute, without "." or ".." and without a trailing slash.
 std::string absoluteFolder(const std::string& folder) {
+    if (isPlainAbsolute(folder)) return folder;
     std::filesystem::path path = folder.empty() ? std::string(".") : folder;
     if (path.is_relative()) path = std::filesystem::path(currentFolder()) / path;
     std::string normal = path.lexically_normal().string();
