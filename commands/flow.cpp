@@ -188,11 +188,9 @@ void releaseJumpList(JumpList& list) {
 
 
 void emitJumpToPage(ConversionState& state, int32_t page) {
-    char label[kScratchSize];
-    hostFormat(label, sizeof label, "KESTRO%d", page);
     std::size_t start = state.output->length;
-    emit(state, "startbrushcount = %d\nendbrushcount = %d\nGosub(%s)\nGoto(%s)\n", state.startBrushCount,
-         state.brushCount, label, state.pageLabel);
+    emit(state, "startbrushcount = %d\nendbrushcount = %d\nGosub(KESTRO%d)\nGoto(%s)\n", state.startBrushCount,
+         state.brushCount, page, state.pageLabel);
     // A page met later may still answer the jump; the end of the
     // conversion decides.
     if (pageWritten(*state.pages, page)) return;

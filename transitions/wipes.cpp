@@ -1,5 +1,7 @@
 #include "transitions/wipes.h"
 
+#include <cstring>
+
 #include "plugin/host.h"
 #include "transitions/transitions.h"
 
@@ -36,14 +38,27 @@ static bool isOneOf(const char* name, const char* const (&names)[N]) {
     return false;
 }
 
+static SpeedClass speedClassOf(const char* wipeName) {
+    if (isOneOf(wipeName, kLongWipes)) return kLongClass;
+    if (isOneOf(wipeName, kPushWipes)) return kPushClass;
+    return kOtherClass;
+}
+
 int32_t speedCodeFor(const char* wipeName, int32_t scalaSpeed) {
     // Without a speed of its own the wipe runs at the speed the options give.
     if (scalaSpeed == -1) return -1;
-    SpeedClass speedClass = kOtherClass;
-    if (isOneOf(wipeName, kLongWipes)) {
-        speedClass = kLongClass;
-    } else if (isOneOf(wipeName, kPushWipes)) {
-        speedClass = kPushClass;
+    // A script uses a few wipes over and over: the last one's class is kept.
+    static char lastName[32] = {};
+    static SpeedClass lastClass = kOtherClass;
+    SpeedClass speedClass;
+    if (lastName[0] && std::strcmp(lastName, wipeName) == 0) {
+        speedClass = lastClass;
+    } else {
+        speedClass = speedClassOf(wipeName);
+        if (std::strlen(wipeName) < sizeof lastName) {
+            std::strcpy(lastName, wipeName);
+            lastClass = speedClass;
+        }
     }
     if (scalaSpeed <= speedClass.slowUpTo) return 1;
     if (scalaSpeed <= speedClass.normalUpTo) return 0;
