@@ -247,6 +247,33 @@ static const char* copyRunByBlocks(const char* p, char* out, int* length, bool q
 }
 #endif
 
+#ifdef KESTRO_BLOCK_READS
+// Most tokens are short and hold no escape: one block holds the whole token
+// and what ends it. False, with nothing done, for any other.
+static bool tokenInOneBlock(TokenReader& reader, const char* p, bool quoted) {
+    if (!blockFitsPage(p)) return false;
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                             _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                _mm_cmpeq_epi8(block, _mm_set1_epi8('\\')));
+    if (quoted) {
+        ends = _mm_or_si128(ends, _mm_cmpeq_epi8(block, _mm_set1_epi8('"')));
+    } else {
+        ends = _mm_or_si128(ends, _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8(' ')),
+                                               _mm_cmpeq_epi8(block, _mm_set1_epi8('\t'))));
+    }
+    auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (!stops) return false;
+    auto count = static_cast<unsigned>(__builtin_ctz(stops));
+    char stop = p[count];
+    if (stop == '\\') return false;
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(reader.token), keepFirstBytes(block, count));
+    // A closing quote is consumed; a line end or the end of the text stays.
+    reader.cursor = afterBlanks(p + count + (quoted && stop == '"'));
+    return true;
+}
+#endif
+
 bool nextToken(TokenReader& reader) {
     char* out = reader.token;
     int length = 0;
@@ -268,6 +295,9 @@ bool nextToken(TokenReader& reader) {
             return true;
         }
     }
+#ifdef KESTRO_BLOCK_READS
+    if (tokenInOneBlock(reader, p, quoted)) return true;
+#endif
     const ByteSet& runEnds = quoted ? kQuotedRunEnds : kBareRunEnds;
     for (;;) {
 #ifdef KESTRO_BLOCK_READS
