@@ -38,6 +38,12 @@ static bool isOneOf(const char* name, const char* const (&names)[N]) {
     return false;
 }
 
+static int32_t speedCodeIn(SpeedClass speedClass, int32_t scalaSpeed) {
+    if (scalaSpeed <= speedClass.slowUpTo) return 1;
+    if (scalaSpeed <= speedClass.normalUpTo) return 0;
+    return 2;
+}
+
 static SpeedClass speedClassOf(const char* wipeName) {
     if (isOneOf(wipeName, kLongWipes)) return kLongClass;
     if (isOneOf(wipeName, kPushWipes)) return kPushClass;
@@ -47,22 +53,24 @@ static SpeedClass speedClassOf(const char* wipeName) {
 int32_t speedCodeFor(const char* wipeName, int32_t scalaSpeed) {
     // Without a speed of its own the wipe runs at the speed the options give.
     if (scalaSpeed == -1) return -1;
-    // A script uses a few wipes over and over: the last one's class is kept.
-    static char lastName[32] = {};
-    static SpeedClass lastClass = kOtherClass;
-    SpeedClass speedClass;
-    if (lastName[0] && std::strcmp(lastName, wipeName) == 0) {
-        speedClass = lastClass;
-    } else {
-        speedClass = speedClassOf(wipeName);
-        if (std::strlen(wipeName) < sizeof lastName) {
-            std::strcpy(lastName, wipeName);
-            lastClass = speedClass;
-        }
+    // A script uses a few wipes over and over: the classes of the last few
+    // are kept.
+    struct Kept {
+        char name[32];
+        SpeedClass speedClass;
+    };
+    static Kept kept[4] = {};
+    static unsigned nextKept = 0;
+    for (const Kept& entry : kept) {
+        if (entry.name[0] && std::strcmp(entry.name, wipeName) == 0) return speedCodeIn(entry.speedClass, scalaSpeed);
     }
-    if (scalaSpeed <= speedClass.slowUpTo) return 1;
-    if (scalaSpeed <= speedClass.normalUpTo) return 0;
-    return 2;
+    SpeedClass speedClass = speedClassOf(wipeName);
+    if (std::strlen(wipeName) < sizeof kept[0].name) {
+        Kept& entry = kept[nextKept++ % 4];
+        std::strcpy(entry.name, wipeName);
+        entry.speedClass = speedClass;
+    }
+    return speedCodeIn(speedClass, scalaSpeed);
 }
 
 // ----------------------------------------------------------------------------
