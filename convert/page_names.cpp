@@ -73,16 +73,34 @@ static bool growNames(PageNameTable& table) {
     return true;
 }
 
+constexpr std::size_t kNameBlockSize = std::size_t{64} << 10;
+
+static char* storeName(PageNameTable& table, const char* name) {
+    std::size_t length = std::strlen(name) + 1;
+    if (length > table.blockRoom) {
+        std::size_t size = length + sizeof(char*) > kNameBlockSize ? length + sizeof(char*) : kNameBlockSize;
+        auto* block = static_cast<char*>(hostAllocate(size));
+        if (!block) return nullptr;
+        std::memcpy(block, &table.nameBlocks, sizeof(char*));
+        table.nameBlocks = block;
+        table.blockFree = block + sizeof(char*);
+        table.blockRoom = size - sizeof(char*);
+    }
+    char* copy = table.blockFree;
+    std::memcpy(copy, name, length);
+    table.blockFree += length;
+    table.blockRoom -= length;
+    return copy;
+}
+
 int32_t addPageName(PageNameTable& table, const char* name) {
     int32_t found = findPageName(table, name);
     if (found) return found;
     // Keep the index at most half full so probing stays short.
     if ((table.count + 1) * 2 > table.slotCount && !growIndex(table)) return 0;
     if (table.count == table.capacity && !growNames(table)) return 0;
-    std::size_t length = std::strlen(name);
-    auto* copy = static_cast<char*>(hostAllocate(length + 1));
+    char* copy = storeName(table, name);
     if (!copy) return 0;
-    std::memcpy(copy, name, length + 1);
     table.names[table.count++] = copy;
     uint32_t mask = static_cast<uint32_t>(table.slotCount - 1);
     uint32_t slot = hashName(copy) & mask;
@@ -99,7 +117,10 @@ bool markPageDefined(PageNameTable& table, int32_t number) {
 }
 
 void clearPageNames(PageNameTable& table) {
-    for (int32_t i = 0; i < table.count; ++i) hostRelease(table.names[i]);
+    while (char* block = table.nameBlocks) {
+        std::memcpy(&table.nameBlocks, block, sizeof(char*));
+        hostRelease(block);
+    }
     hostRelease(table.names);
     hostRelease(table.defined);
     hostRelease(table.slots);

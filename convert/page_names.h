@@ -3,17 +3,23 @@
 #ifndef KESTRO_CONVERT_PAGE_NAMES_H
 #define KESTRO_CONVERT_PAGE_NAMES_H
 
+#include <cstddef>
 #include <cstdint>
 
 namespace kestro {
 
 struct PageNameTable {
-    char** names = nullptr;      // allocated copies
+    char** names = nullptr;      // copies, kept in the blocks below
     unsigned char* defined = nullptr;  // 1 once a page block of that name was written
     int32_t count = 0;
     int32_t capacity = 0;
     int32_t* slots = nullptr;    // open-addressing index: position + 1, 0 empty
     int32_t slotCount = 0;       // a power of two
+    // The copies of the names are packed into blocks, each starting with a
+    // link to the block before it: one block holds thousands of names.
+    char* nameBlocks = nullptr;
+    char* blockFree = nullptr;
+    std::size_t blockRoom = 0;
 };
 
 // The process-wide table of the running conversion.
