@@ -60,7 +60,7 @@ static void emitPenColour(ConversionState& state, const char* variable, const ch
     }
 }
 
-static void emitValue(ConversionState& state, const char* format, int32_t value) {
+static void emitValue(ConversionState& state, EmitFormat<int32_t> format, int32_t value) {
     if (value != -1) emit(state, format, value);
 }
 

@@ -41,10 +41,10 @@ std::string printed(const FormatCase& c) {
     return expected;
 }
 
-TEST(ScriptOutputTest, EmitWritesWhatTheCLibraryWrites) {
+TEST(ScriptOutputTest, ARunTimeFormatWritesWhatTheCLibraryWrites) {
     for (const FormatCase& c : kFormatCases) {
         TranslatorHarness h("");
-        emit(h.state, c.format, c.number, c.text, c.hexadecimal);
+        emitRuntimeFormat(h.state, c.format, c.number, c.text, c.hexadecimal);
         EXPECT_EQ(h.output(), printed(c)) << c.format;
     }
 }
