@@ -253,9 +253,15 @@ void escapeForString(char* into, const char* text, int size);
 template <typename... Args>
 [[gnu::always_inline]] inline void emit(ConversionState& state, EmitFormat<std::type_identity_t<Args>...> format,
                                         Args... args) {
-    if (format.inModule) {
-        appendFormat(*state.output, format, args...);
-        return;
+    // Only %d, %s and %x are written in the module; a format with other
+    // arguments is never split.
+    constexpr bool kSplittable = ((emitArgumentOf<Args>() == EmitArgument::Integer ||
+                                   emitArgumentOf<Args>() == EmitArgument::Text) && ...);
+    if constexpr (kSplittable) {
+        if (format.inModule) {
+            appendFormat(*state.output, format, args...);
+            return;
+        }
     }
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wformat-security"
