@@ -23,7 +23,7 @@ enum class EmitArgument : unsigned char {
 };
 
 template <typename T>
-consteval EmitArgument emitArgumentOf() {
+constexpr EmitArgument emitArgumentOf() {
     using U = std::remove_cv_t<T>;
     if constexpr (std::is_enum_v<U>) {
         if constexpr (!std::is_convertible_v<U, std::underlying_type_t<U>>) {
@@ -73,7 +73,7 @@ struct EmitDirective {
     int lengthModifier = 0;  // 0 none, 'h', 'H' (hh), 'l', 'L' (ll), 'q' (L), 'z', 'j', 't'
 };
 
-consteval EmitDirective readEmitDirective(const char* format, std::size_t at) {
+constexpr EmitDirective readEmitDirective(const char* format, std::size_t at) {
     EmitDirective d;
     std::size_t i = at + 1;
     auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
@@ -121,7 +121,7 @@ consteval EmitDirective readEmitDirective(const char* format, std::size_t at) {
 }
 
 // What the directive takes as its argument; Other when it takes none.
-consteval EmitArgument emitArgumentFor(const EmitDirective& d) {
+constexpr EmitArgument emitArgumentFor(const EmitDirective& d) {
     char c = d.conversion;
     int m = d.lengthModifier;
     bool integer = c == 'd' || c == 'i' || c == 'u' || c == 'o' || c == 'x' || c == 'X';
@@ -138,7 +138,7 @@ consteval EmitArgument emitArgumentFor(const EmitDirective& d) {
     return EmitArgument::Other;
 }
 
-consteval bool emitArgumentFits(EmitArgument wanted, EmitArgument given) {
+constexpr bool emitArgumentFits(EmitArgument wanted, EmitArgument given) {
     if (wanted == given) return true;
     return wanted == EmitArgument::Pointer && given == EmitArgument::Text;
 }
@@ -192,14 +192,14 @@ struct EmitFormat {
     }
 
     // Checks the next argument against what its directive wants.
-    static consteval void take(std::size_t& argument, EmitArgument wanted) {
+    static constexpr void take(std::size_t& argument, EmitArgument wanted) {
         constexpr EmitArgument kGiven[kCount + 1] = {emitArgumentOf<Args>()..., EmitArgument::Other};
         if (argument == kCount) emitFormatHasTooFewArguments();
         if (!emitArgumentFits(wanted, kGiven[argument])) emitFormatArgumentDoesNotFitItsDirective();
         ++argument;
     }
 
-    consteval void addRun(std::size_t index, std::size_t start, std::size_t end) {
+    constexpr void addRun(std::size_t index, std::size_t start, std::size_t end) {
         if (end > 0xffff) emitFormatIsTooLong();
         runs[index] = EmitRun{static_cast<std::uint16_t>(start), static_cast<std::uint16_t>(end - start)};
         fixedLength += static_cast<std::uint32_t>(end - start);
