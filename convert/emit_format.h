@@ -153,7 +153,9 @@ struct EmitFormat {
     static constexpr std::size_t kCount = sizeof...(Args);
 
     const char* text = nullptr;
-    bool inModule = true;
+    // A word, not a bool: clang 14 shifts the fields after padding in a
+    // value built by a consteval constructor.
+    std::uint32_t inModule = 1;
     std::uint32_t fixedLength = 0;  // the bytes of all runs
     std::uint32_t textLength = 0;   // the whole format's, without its terminator
     EmitRun runs[kCount + 1] = {};
@@ -172,12 +174,12 @@ struct EmitFormat {
             for (int s = 0; s < d.stars; ++s) take(argument, EmitArgument::Integer);
             EmitArgument wanted = emitArgumentFor(d);
             if (d.conversion == '%') {
-                inModule = false;
+                inModule = 0;
             } else {
                 std::size_t index = argument;
                 take(argument, wanted);
                 char c = d.conversion;
-                if (!d.plain || (c != 'd' && c != 's' && c != 'x')) inModule = false;
+                if (!d.plain || (c != 'd' && c != 's' && c != 'x')) inModule = 0;
                 if (inModule) {
                     addRun(index, runStart, i);
                     pieces[index] = c == 'd' ? EmitPiece::Integer : c == 'x' ? EmitPiece::Hexadecimal : EmitPiece::Text;
