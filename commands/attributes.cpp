@@ -60,7 +60,8 @@ static void emitPenColour(ConversionState& state, const char* variable, const ch
     }
 }
 
-static void emitValue(ConversionState& state, const char* format, int32_t value) {
+// Inlined, so that each format is copied as runs of known length.
+[[gnu::always_inline]] static inline void emitValue(ConversionState& state, EmitFormat<int32_t> format, int32_t value) {
     if (value != -1) emit(state, format, value);
 }
 

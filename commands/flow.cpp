@@ -354,7 +354,11 @@ int translateExecute(ConversionState& state) {
     }
     char quoted[2 * kScratchSize];
     escapeForString(quoted, command, sizeof quoted);
-    emit(state, wait ? "Execute(\"%s\")\n" : "Run(\"%s\")\n", quoted);
+    if (wait) {
+        emit(state, "Execute(\"%s\")\n", quoted);
+    } else {
+        emit(state, "Run(\"%s\")\n", quoted);
+    }
     return kOk;
 }
 

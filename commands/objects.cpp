@@ -267,9 +267,11 @@ int translateMark(ConversionState& state) {
 }
 
 // A pen of the page palette as its colour; any other pen, negative ones
-// included, is looked up by the script at run time.
-static void emitMarkColour(ConversionState& state, const char* format, const char* penFormat, int32_t index,
-                           int32_t pen) {
+// included, is looked up by the script at run time. Inlined, so that each
+// format is copied as runs of known length.
+[[gnu::always_inline]] static inline void emitMarkColour(ConversionState& state, EmitFormat<int32_t, uint32_t> format,
+                                                         EmitFormat<int32_t, int32_t> penFormat, int32_t index,
+                                                         int32_t pen) {
     if (pen >= 0 && pen < state.paletteCount) {
         emit(state, format, index, state.palette[pen]);
     } else {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 #include "convert/options.h"
 #include "convert/page_names.h"
@@ -245,6 +246,29 @@ void copyText(char* into, const char* from, int size);
 // backslash becomes "\\" and a double quote "\"". Cut to fit, never inside
 // an escape.
 void escapeForString(char* into, const char* text, int size);
+
+// Appends formatted text: a printf format, checked and split when the call
+// is compiled. %d, %s and %x are written in place; a format with %% or
+// other directives is formatted at run time (emitRuntimeFormat).
+template <typename... Args>
+[[gnu::always_inline]] inline void emit(ConversionState& state, EmitFormat<std::type_identity_t<Args>...> format,
+                                        Args... args) {
+    // Only %d, %s and %x are written in the module; a format with other
+    // arguments is never split.
+    constexpr bool kSplittable = ((emitArgumentOf<Args>() == EmitArgument::Integer ||
+                                   emitArgumentOf<Args>() == EmitArgument::Text) && ...);
+    if constexpr (kSplittable) {
+        if (format.inModule) {
+            appendFormat(*state.output, format, args...);
+            return;
+        }
+    }
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wformat-security"
+#pragma GCC diagnostic ignored "-Wformat-nonliteral"
+    emitRuntimeFormat(state, format.text, args...);
+#pragma GCC diagnostic pop
+}
 
 }  // namespace kestro
 

@@ -53,7 +53,7 @@ void releaseOutput(ScriptOutput& output) {
 
 // Makes room for more bytes and the terminator: doubles, so the text is
 // moved O(log n) times at most (the host grows large blocks without copying).
-static bool grow(ScriptOutput& output, std::size_t more) {
+bool growOutput(ScriptOutput& output, std::size_t more) {
     if (output.failed || !output.text) return false;
     // More than memory can hold is a failed growth like any other.
     if (more > SIZE_MAX / 4 - output.length) {
@@ -99,7 +99,7 @@ static inline void copyShort(char* to, const char* from, std::size_t count) {
 
 // The one bounds check of every append.
 static inline void append(ScriptOutput& output, const char* from, std::size_t count) {
-    if (count >= output.capacity - output.length && !grow(output, count)) return;
+    if (count >= output.capacity - output.length && !growOutput(output, count)) return;
     if (count <= 16) {
         copyShort(output.text + output.length, from, count);
     } else {
@@ -124,7 +124,7 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
     const __m128i percent = _mm_set1_epi8(atPercent ? '%' : '\0');
     const __m128i end = _mm_setzero_si128();
     for (;;) {
-        if (kBlock >= output.capacity - output.length && !grow(output, kBlock)) break;
+        if (kBlock >= output.capacity - output.length && !growOutput(output, kBlock)) break;
         // Through locals: a store into the text could change output in the
         // compiler's eyes, and it would read the fields again every block.
         char* to = output.text + output.length;
@@ -154,7 +154,7 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
 bool replaceOutputText(ScriptOutput& output, std::size_t offset, std::size_t count, const char* text,
                        std::size_t length) {
     if (output.failed || !output.text || offset > output.length || count > output.length - offset) return false;
-    if (length > count && length - count >= output.capacity - output.length && !grow(output, length - count)) {
+    if (length > count && length - count >= output.capacity - output.length && !growOutput(output, length - count)) {
         return false;
     }
     char* at = output.text + offset;
@@ -174,7 +174,7 @@ struct OutputSink {
     void appendInteger(int value) {
         unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
         std::size_t count = digitCount(magnitude) + (value < 0);
-        if (count >= output.capacity - output.length && !grow(output, count)) return;
+        if (count >= output.capacity - output.length && !growOutput(output, count)) return;
         writeInteger(output.text + output.length + count, value);
         output.length += count;
     }
@@ -192,7 +192,7 @@ static void appendThroughHost(ScriptOutput& output, const char* format, va_list 
     if (length < 0) output.failed = true;
     if (length <= 0) return;
     auto count = static_cast<std::size_t>(length);
-    if (count >= output.capacity - output.length && !grow(output, count)) return;
+    if (count >= output.capacity - output.length && !growOutput(output, count)) return;
     if (hostFormatV(output.text + output.length, count + 1, format, args) != length) {
         output.failed = true;
         return;
@@ -200,7 +200,7 @@ static void appendThroughHost(ScriptOutput& output, const char* format, va_list 
     output.length += count;
 }
 
-void emit(ConversionState& state, const char* format, ...) {
+void emitRuntimeFormat(ConversionState& state, const char* format, ...) {
     ScriptOutput& output = *state.output;
     if (output.failed) return;
     va_list args;

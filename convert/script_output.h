@@ -5,6 +5,12 @@
 #define KESTRO_CONVERT_SCRIPT_OUTPUT_H
 
 #include <cstddef>
+#include <cstring>
+#include <utility>
+
+#include "convert/emit_format.h"
+#include "plugin/block_reads.h"
+#include "plugin/text_format.h"
 
 namespace kestro {
 
@@ -33,11 +39,148 @@ void releaseOutput(ScriptOutput& output);
 bool replaceOutputText(ScriptOutput& output, std::size_t offset, std::size_t count, const char* text,
                        std::size_t length);
 
+// Makes room for more bytes and the terminator. False (and the output
+// failed) when there is no memory for them.
+bool growOutput(ScriptOutput& output, std::size_t more);
+
 struct ConversionState;
 
-// Appends formatted text (printf formats; %d, %s, %x and %% are formatted
-// in the module, a format with other directives by the host).
-void emit(ConversionState& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+// Appends formatted text whose format is known only at run time (printf
+// formats; %d, %s, %x and %% are formatted in the module, a format with
+// other directives by the host). emit (convert/conversion_state.h) takes
+// literal formats.
+void emitRuntimeFormat(ConversionState& state, const char* format, ...) __attribute__((format(printf, 2, 3)));
+
+// ----------------------------------------------------------------------------
+// Appending a format split when it was compiled
+
+// Room kept past a line: runs and texts are stored a whole block at a
+// time, and the bytes past their end are overwritten by what follows.
+constexpr std::size_t kEmitSlack = 16;
+
+// What a directive gets at run time: %d and %x an int, %s a text.
+template <typename T>
+[[gnu::always_inline]] inline auto emitValue(T value) {
+    if constexpr (emitArgumentOf<T>() == EmitArgument::Text) {
+        const char* text = value;
+        return text ? text : "(null)";
+    } else {
+        return static_cast<int>(value);
+    }
+}
+
+// The length of a text; the first block is searched in place, with no call.
+[[gnu::always_inline]] inline std::size_t measureText(const char* text) {
+#ifdef KESTRO_BLOCK_READS
+    // The block may reach past the text (never past its page), which the
+    // compiler would warn about for a literal.
+    asm("" : "+r"(text));
+    if (blockFitsPage(text)) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+        if (ends) return static_cast<std::size_t>(__builtin_ctz(ends));
+    }
+#endif
+    return std::strlen(text);
+}
+
+// The room a piece may take: its text, or the longest number it can be.
+[[gnu::always_inline]] inline std::size_t pieceBound(EmitPiece piece, int) {
+    return piece == EmitPiece::Integer ? 11 : 8;
+}
+[[gnu::always_inline]] inline std::size_t pieceBound(EmitPiece, const char* text) { return measureText(text); }
+
+// Copies a run of the format. available: the bytes of the format from the
+// run on, terminator included; whole blocks are read only inside them.
+[[gnu::always_inline]] inline char* copyRun(char* to, const char* from, std::size_t length, std::size_t available) {
+#ifdef KESTRO_BLOCK_READS
+    std::size_t blocks = (length + kBlock - 1) / kBlock;
+    if (blocks * kBlock <= available) {
+        // The compiler cannot see that the blocks stay inside the format.
+        asm("" : "+r"(from));
+        for (std::size_t b = 0; b < blocks; ++b) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + b * kBlock),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + b * kBlock)));
+        }
+        return to + length;
+    }
+#else
+    (void)available;
+#endif
+    std::memcpy(to, from, length);
+    return to + length;
+}
+
+// Copies a text of measured length; a short one as one or two blocks.
+[[gnu::always_inline]] inline char* copyMeasured(char* to, const char* from, std::size_t length) {
+#ifdef KESTRO_BLOCK_READS
+    asm("" : "+r"(from));  // as in measureText
+    if (length <= 2 * kBlock && blockFitsPage(from)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
+        if (length <= kBlock) return to + length;
+        if (blockFitsPage(from + kBlock)) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(to + kBlock),
+                             _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + kBlock)));
+            return to + length;
+        }
+    }
+#endif
+    std::memcpy(to, from, length);
+    return to + length;
+}
+
+// Digits are written where they belong: built in a buffer of their own and
+// copied from it, they would be read back before their stores have landed.
+[[gnu::always_inline]] inline char* writeIntegerAt(char* to, int value) {
+    unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+    std::size_t count = digitCount(magnitude) + (value < 0);
+    writeInteger(to + count, value);
+    return to + count;
+}
+
+[[gnu::always_inline]] inline char* writeHexadecimalAt(char* to, unsigned value) {
+    auto count = static_cast<std::size_t>((35 - __builtin_clz(value | 1)) / 4);
+    char* q = to + count;
+    do {
+        *--q = "0123456789abcdef"[value & 15];
+        value >>= 4;
+    } while (value);
+    return to + count;
+}
+
+[[gnu::always_inline]] inline char* writePiece(char* to, EmitPiece piece, std::size_t, int value) {
+    if (piece == EmitPiece::Integer) return writeIntegerAt(to, value);
+    return writeHexadecimalAt(to, static_cast<unsigned>(value));
+}
+[[gnu::always_inline]] inline char* writePiece(char* to, EmitPiece, std::size_t length, const char* text) {
+    return copyMeasured(to, text, length);
+}
+
+template <typename Format>
+[[gnu::always_inline]] inline char* copyRunOf(char* to, const Format& format, std::size_t index) {
+    const EmitRun& run = format.runs[index];
+    return copyRun(to, format.text + run.offset, run.length, format.textLength + 1 - run.offset);
+}
+
+// One bounds check for the whole line, then every run and piece in order.
+template <typename Format, std::size_t... I, typename... Values>
+[[gnu::always_inline]] inline void appendPieces(ScriptOutput& output, const Format& format, std::index_sequence<I...>,
+                                                Values... values) {
+    if (output.failed) return;
+    std::size_t lengths[] = {pieceBound(format.pieces[I], values)..., 0};
+    std::size_t bound = format.fixedLength + kEmitSlack + (lengths[I] + ... + 0);
+    if (bound >= output.capacity - output.length && !growOutput(output, bound)) return;
+    char* to = copyRunOf(output.text + output.length, format, 0);
+    ((to = writePiece(to, format.pieces[I], lengths[I], values), to = copyRunOf(to, format, I + 1)), ...);
+    output.length = static_cast<std::size_t>(to - output.text);
+}
+
+// Appends a format whose directives are all %d, %s and %x.
+template <typename... Args>
+[[gnu::always_inline]] inline void appendFormat(ScriptOutput& output, const EmitFormat<Args...>& format,
+                                                Args... args) {
+    appendPieces(output, format, std::index_sequence_for<Args...>{}, emitValue(args)...);
+}
 
 // Appends length bytes of text as they are.
 void emitText(ConversionState& state, const char* text, std::size_t length);

@@ -19,7 +19,7 @@ constexpr int32_t kCopyStagingBrush = 40000;
 // ----------------------------------------------------------------------------
 // Header
 
-static const char kHeaderFormat[] =
+constexpr char kHeaderFormat[] =
     "/****************************************************************\n"
     "**                                                             **\n"
     "** Name:        %s**\n"
@@ -58,11 +58,11 @@ static const char kHeaderFormat[] =
 
 // The brush position arrays, sized once the conversion knows its highest
 // brush number (see completeBrushNumbers).
-static const char kBrushArraysFormat[] =
+constexpr char kBrushArraysFormat[] =
     "SetVarType(brushx,#LONG,%d)\n"
     "SetVarType(brushy,#LONG,%d)\n";
 
-static const char kDeclarationsFormat[] =
+constexpr char kDeclarationsFormat[] =
     "SetVarType(tabpos,#LONG,32)\n"
     "SetVarType(cols,#LONG,257)\n"
     "SetVarType(tabtext$,#STRING,32)\n"
@@ -301,7 +301,11 @@ void emitScriptEnd(ConversionState& state) {
     if (!state.pageStarted) warnAtLine(0, kNoPage, nullptr, "the script has no page (no EVENT line)");
     int32_t nextBrush = state.brushCount > state.highestBrushCount ? state.brushCount : state.highestBrushCount;
     BrushNumbering numbering = brushNumbering(nextBrush);
-    emit(state, state.options->loopScript ? "Goto(STARTSCRIPT)\n" : "End\n");
+    if (state.options->loopScript) {
+        emit(state, "Goto(STARTSCRIPT)\n");
+    } else {
+        emit(state, "End\n");
+    }
     emitRuntimeScript(state, numbering);
     emit(state, "%%DISPLAYSIZE()  = %d / %d\n", state.displayWidth, state.displayHeight);
     completeBrushArrays(state, numbering);

@@ -45,11 +45,15 @@ inline char* writeDigits(char* end, unsigned value) {
     return q;
 }
 
-// How many digits the value has.
+// How many digits the value has: from its bit length (times log10 2, as
+// 1233/4096), one less when it lies below that power of ten. No division.
 inline std::size_t digitCount(unsigned value) {
-    std::size_t count = 1;
-    for (; value >= 100; value /= 100) count += 2;
-    return count + (value >= 10);
+    static constexpr unsigned kPowersOfTen[] = {1,      10,      100,      1000,      10000,
+                                                100000, 1000000, 10000000, 100000000, 1000000000};
+    value |= 1;  // the same digits, and 0 counts as one
+    auto bits = static_cast<unsigned>(32 - __builtin_clz(value));
+    unsigned guess = (bits * 1233) >> 12;
+    return guess + 1 - (value < kPowersOfTen[guess]);
 }
 
 // The decimal text of value ending at end (room for 11 bytes before it);

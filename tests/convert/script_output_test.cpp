@@ -12,6 +12,8 @@ namespace kestro::test {
 namespace {
 
 #pragma GCC diagnostic ignored "-Wformat-nonliteral"
+// A null %s is one of the cases compared.
+#pragma GCC diagnostic ignored "-Wformat-truncation"
 
 // Every format gets the same three values and takes those it names, in
 // that order.
@@ -41,12 +43,71 @@ std::string printed(const FormatCase& c) {
     return expected;
 }
 
-TEST(ScriptOutputTest, EmitWritesWhatTheCLibraryWrites) {
+TEST(ScriptOutputTest, ARunTimeFormatWritesWhatTheCLibraryWrites) {
     for (const FormatCase& c : kFormatCases) {
         TranslatorHarness h("");
-        emit(h.state, c.format, c.number, c.text, c.hexadecimal);
+        emitRuntimeFormat(h.state, c.format, c.number, c.text, c.hexadecimal);
         EXPECT_EQ(h.output(), printed(c)) << c.format;
     }
+}
+
+// A format split when compiled, with its arguments, and the same printed
+// by the C library.
+template <typename... Args>
+std::string printedByTheCLibrary(const char* format, Args... args) {
+    int length = std::snprintf(nullptr, 0, format, args...);
+    std::string text(static_cast<std::size_t>(length), '\0');
+    std::snprintf(text.data(), text.size() + 1, format, args...);
+    return text;
+}
+
+struct LiteralCase {
+    const char* format;
+    void (*emitInto)(ConversionState&);
+    std::string (*printed)();
+};
+
+#define LITERAL_CASE(format, ...)                                                     \
+    LiteralCase {                                                                     \
+        format, [](ConversionState& s) { emit(s, format __VA_OPT__(, ) __VA_ARGS__); }, \
+            [] { return printedByTheCLibrary(format __VA_OPT__(, ) __VA_ARGS__); }      \
+    }
+
+// Longer than two blocks, so it is copied in one call.
+const char kLongText[] = "Brushes:Pictures/Backgrounds/a-rather-long-name-for-a-picture-file.iff";
+char gNameText[] = "KESTRO12";
+
+const LiteralCase kLiteralCases[] = {
+    LITERAL_CASE("plain text\n"),
+    LITERAL_CASE("%d|%d|%d|%d", -1, 0, INT_MIN, INT_MAX),
+    LITERAL_CASE("x=%d\ny=%d\n", 9, -1234567890),
+    LITERAL_CASE("c[%d]=$%x ", 7, 0xff8800u),
+    LITERAL_CASE("%x|%x|%x", 0u, 0xffffffffu, 0x10u),
+    LITERAL_CASE("flag=%d byte=%d", true, static_cast<unsigned char>(200)),
+    LITERAL_CASE("Gosub(%s)\n", static_cast<const char*>(nullptr)),
+    LITERAL_CASE("f$ = \"%s\"\n", kLongText),
+    LITERAL_CASE("%s%s%s|", "", gNameText, kLongText),
+    LITERAL_CASE("/**********************************************************************/\n\n; BEGIN %s\n",
+                 gNameText),
+    // %% and the directives the module leaves to the host's formatter.
+    LITERAL_CASE("100%%"),
+    LITERAL_CASE("%%DISPLAYSIZE()  = %d / %d\n", 640, 480),
+    LITERAL_CASE("%5d|%-4s|%08x|%u", 42, "x", 0xabu, 3000000000u),
+};
+
+TEST(ScriptOutputTest, ALiteralFormatWritesWhatTheCLibraryWrites) {
+    // One after the other too: the bytes stored past each line are
+    // overwritten by the next.
+    TranslatorHarness all("");
+    std::string expected;
+    for (const LiteralCase& c : kLiteralCases) {
+        TranslatorHarness h("");
+        c.emitInto(h.state);
+        EXPECT_EQ(h.output(), c.printed()) << c.format;
+        c.emitInto(all.state);
+        expected += c.printed();
+    }
+    EXPECT_EQ(all.output(), expected);
 }
 
 TEST(ScriptOutputTest, GrowsAndRemembersAFailedGrowth) {
