@@ -131,16 +131,37 @@ static void flushLiteral(ConversionState& state, int* length) {
     *length = 0;
 }
 
+// The bytes of a text that stand for themselves in a string of the script.
+struct PlainBytes {
+    bool holds[256];
+};
+
+static constexpr PlainBytes plainBytes() {
+    PlainBytes set{};
+    for (int c = 1; c < 256; ++c) set.holds[c] = true;
+    for (unsigned char c : {'!', '"', '\\', '[', ']', '\t'}) set.holds[c] = false;
+    return set;
+}
+
+static constexpr PlainBytes kPlainBytes = plainBytes();
+
 // Writes the text as appends to t$: Scala variables (!name) become scala_
 // variables, and the rest becomes a string of the script. Returns whether
 // the text holds tabs; the last literal part is left for the caller to
-// flush after the tab stops.
-static bool emitTextAppends(ConversionState& state, const char* text, int* length) {
+// flush after the tab stops. The length is kept in a local: through the
+// pointer, every byte would wait for the store of the one before.
+static bool emitTextAppends(ConversionState& state, const char* text, int* pending) {
     bool hasTabs = false;
-    for (const char* p = text; *p; ++p) {
+    int length = *pending;
+    for (const char* p = text;; ++p) {
+        const char* run = p;
+        while (kPlainBytes.holds[static_cast<unsigned char>(*p)]) ++p;
+        std::memcpy(gLiteral + length, run, static_cast<std::size_t>(p - run));
+        length += static_cast<int>(p - run);
         char c = *p;
+        if (c == '\0') break;
         if (c == '!' && isLetter(p[1])) {
-            flushLiteral(state, length);
+            flushLiteral(state, &length);
             int nameLength = 0;
             while (isLetter(p[1])) gLiteral[nameLength++] = *++p;
             gLiteral[nameLength] = '\0';
@@ -148,18 +169,19 @@ static bool emitTextAppends(ConversionState& state, const char* text, int* lengt
             continue;
         }
         switch (c) {
-            case '"': gLiteral[(*length)++] = '\\'; gLiteral[(*length)++] = '"'; break;
-            case '\\': gLiteral[(*length)++] = '\\'; gLiteral[(*length)++] = '\\'; break;
-            case '[': gLiteral[(*length)++] = '['; gLiteral[(*length)++] = '['; break;
-            case ']': gLiteral[(*length)++] = ']'; gLiteral[(*length)++] = ']'; break;
+            case '"': gLiteral[length++] = '\\'; gLiteral[length++] = '"'; break;
+            case '\\': gLiteral[length++] = '\\'; gLiteral[length++] = '\\'; break;
+            case '[': gLiteral[length++] = '['; gLiteral[length++] = '['; break;
+            case ']': gLiteral[length++] = ']'; gLiteral[length++] = ']'; break;
             case '\t':
-                gLiteral[(*length)++] = '\\';
-                gLiteral[(*length)++] = 't';
+                gLiteral[length++] = '\\';
+                gLiteral[length++] = 't';
                 hasTabs = true;
                 break;
-            default: gLiteral[(*length)++] = c; break;
+            default: gLiteral[length++] = c; break;
         }
     }
+    *pending = length;
     return hasTabs;
 }
 
