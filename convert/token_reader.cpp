@@ -337,6 +337,17 @@ bool atNumber(const TokenReader& reader) {
 }
 
 bool readNumber(TokenReader& reader, int32_t* value) {
+    // Most numbers stand right at the cursor, unsigned and short.
+    const char* q = reader.cursor;
+    if (isDigit(*q)) {
+        uint32_t small = static_cast<uint32_t>(*q++ - '0');
+        for (int digits = 1; isDigit(*q) && digits < 9; ++digits) small = small * 10 + static_cast<uint32_t>(*q++ - '0');
+        if (!isDigit(*q)) {
+            reader.cursor = afterBlanks(q);
+            *value = static_cast<int32_t>(small);
+            return true;
+        }
+    }
     if (atLineEnd(reader)) return false;
     // Like strtol: blanks and a sign may lead (after the rule's own minus),
     // and no digits give 0. The sign must touch its digits, so a lone sign
