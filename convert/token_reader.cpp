@@ -336,18 +336,22 @@ bool atNumber(const TokenReader& reader) {
     return isDigit(*p);
 }
 
-bool readNumber(TokenReader& reader, int32_t* value) {
-    // Most numbers stand right at the cursor, unsigned and short.
+// Most numbers stand right at the cursor, unsigned and short: up to nine
+// digits are read at once, with the blanks after them. False, with nothing
+// read, for any other.
+static inline bool readShortNumber(TokenReader& reader, int32_t* value) {
     const char* q = reader.cursor;
-    if (isDigit(*q)) {
-        uint32_t small = static_cast<uint32_t>(*q++ - '0');
-        for (int digits = 1; isDigit(*q) && digits < 9; ++digits) small = small * 10 + static_cast<uint32_t>(*q++ - '0');
-        if (!isDigit(*q)) {
-            reader.cursor = afterBlanks(q);
-            *value = static_cast<int32_t>(small);
-            return true;
-        }
-    }
+    if (!isDigit(*q)) return false;
+    uint32_t small = static_cast<uint32_t>(*q++ - '0');
+    for (int digits = 1; isDigit(*q) && digits < 9; ++digits) small = small * 10 + static_cast<uint32_t>(*q++ - '0');
+    if (isDigit(*q)) return false;
+    reader.cursor = afterBlanks(q);
+    *value = static_cast<int32_t>(small);
+    return true;
+}
+
+bool readNumber(TokenReader& reader, int32_t* value) {
+    if (readShortNumber(reader, value)) return true;
     if (atLineEnd(reader)) return false;
     // Like strtol: blanks and a sign may lead (after the rule's own minus),
     // and no digits give 0. The sign must touch its digits, so a lone sign
@@ -396,7 +400,7 @@ int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* drop
     int beyond = 0;
     while (atNumber(reader)) {
         int32_t value = 0;
-        readNumber(reader, &value);
+        if (!readShortNumber(reader, &value)) readNumber(reader, &value);
         if (count < capacity) {
             values[count++] = value;
         } else {
