@@ -140,6 +140,32 @@ TEST_F(WarningsTest, JumpsToMissingPagesAreDroppedWithAWarning) {
               "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO4\n\nGoto(STARTSCRIPT)\n");
 }
 
+// Jumps to pages written since leave the list of pending jumps when it fills;
+// the one to a missing page stays and is dropped at the end, the others kept.
+TEST_F(WarningsTest, SettledJumpsLeaveTheDroppedOneInPlace) {
+    std::string script = "V3\nEVENT A\n";
+    for (int page = 1; page <= 16; ++page) script += "GOTO B" + std::to_string(page) + "\n";
+    script += "GOTO Nowhere\nEND\n";
+    for (int page = 1; page <= 16; ++page) script += "EVENT B" + std::to_string(page) + "\nEND\n";
+    script += "EVENT C\n";
+    for (int page = 1; page <= 16; ++page) script += "GOTO D" + std::to_string(page) + "\n";
+    script += "END\n";
+    for (int page = 1; page <= 16; ++page) script += "EVENT D" + std::to_string(page) + "\nEND\n";
+    ConversionResult result = convert(script);
+    ASSERT_TRUE(result.converted);
+    EXPECT_EQ(describe(result.reports), "19 missing-page [Nowhere] GOTO: no page is named Nowhere (jump dropped)\n");
+    std::string pageA =
+        "/**********************************************************************/\n\n"
+        "; BEGIN A\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+        "basebrushcount = 1\nStartTimer(1)\n";
+    for (int label = 2; label <= 17; ++label) {
+        pageA += "startbrushcount = 1\nendbrushcount = 1\nGosub(KESTRO" + std::to_string(label) + ")\nGoto(KESTRO1)\n";
+    }
+    pageA += "startbrushcount = 1\nendbrushcount = 1\n; END KESTRO1\n\n/****";
+    std::string body = programBody(result.text);
+    EXPECT_EQ(body.substr(0, pageA.size()), pageA);
+}
+
 TEST_F(WarningsTest, LongTextsAreCut) {
     std::string name(300, 'n');
     ConversionResult result = convert("V3\nEVENT A\nSET " + name + " 1\nEXECUTE " + name + "\nEND\n");
