@@ -41,14 +41,18 @@ static long fileSize(HostFile* file) {
 static uint32_t loadScriptText(ConversionState& state, HostFile* file) {
     long size = fileSize(file);
     if (size < 0) return kCannotRead;
-    auto* text = static_cast<char*>(hostAllocate(static_cast<std::size_t>(size) + 1));
-    if (!text) return kOutOfMemory;
-    std::size_t got = hostRead(text, static_cast<std::size_t>(size), file);
-    if (got != static_cast<std::size_t>(size)) {
-        hostRelease(text);
-        return kCannotRead;
+    auto length = static_cast<std::size_t>(size);
+    // A host that maps the file spares the copy into fresh memory.
+    auto* text = static_cast<char*>(hostMapFile(file, length));
+    if (!text) {
+        text = static_cast<char*>(hostAllocate(length + 1));
+        if (!text) return kOutOfMemory;
+        if (hostRead(text, length, file) != length) {
+            hostRelease(text);
+            return kCannotRead;
+        }
     }
-    text[normaliseLineEnds(text, got)] = '\0';
+    text[normaliseLineEnds(text, length)] = '\0';
     state.scriptText = text;
     return kOk;
 }

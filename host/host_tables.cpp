@@ -265,9 +265,13 @@ static int sameFile(const char* a, const char* b) {
     return firstFile.st_dev == secondFile.st_dev && firstFile.st_ino == secondFile.st_ino;
 }
 static void forget(void* block, size_t length) { forgetBlockStart(block, length); }
+static void* mapFile(HostFile* file, size_t size) {
+    FILE* open = asFile(file);
+    return open ? mapFileBlock(fileno(open), size) : nullptr;
+}
 
 static HostExtensions gExtensions = {
-    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget,
+    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget, mapFile,
 };
 
 void setHostReportSink(ReportSink sink) { gReportSink = sink; }

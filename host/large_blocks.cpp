@@ -2,6 +2,7 @@
 
 #include <malloc.h>
 #include <sys/mman.h>
+#include <sys/stat.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,7 +20,7 @@ constexpr int kLargeBlockCapacity = 64;
 
 struct LargeBlock {
     void* start;
-    std::size_t mapped;  // a multiple of kHugePage
+    std::size_t mapped;  // a multiple of kHugePage (of the page for a mapped file)
 };
 
 LargeBlock gBlocks[kLargeBlockCapacity];
@@ -102,6 +103,26 @@ bool resizeLarge(LargeBlock& large, std::size_t size) {
 void* allocateBlock(std::size_t size) {
     if (size >= kLargeBlockSize && gBlockCount < kLargeBlockCapacity) return allocateLarge(size);
     return malloc(size ? size : 1);
+}
+
+// A private mapping of the file over an anonymous one a byte longer: the
+// bytes past the file's end, in its last page or the page after, read as
+// zero.
+void* mapFileBlock(int descriptor, std::size_t size) {
+    struct stat info;
+    if (size < kMappedFileSize || gBlockCount == kLargeBlockCapacity || size > SIZE_MAX / 2 ||
+        fstat(descriptor, &info) != 0 || !S_ISREG(info.st_mode) || static_cast<std::size_t>(info.st_size) != size) {
+        return nullptr;
+    }
+    std::size_t mapped = (size + 1 + kPage - 1) & ~(kPage - 1);
+    void* start = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (start == MAP_FAILED) return nullptr;
+    if (mmap(start, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_FIXED, descriptor, 0) == MAP_FAILED) {
+        munmap(start, mapped);
+        return nullptr;
+    }
+    gBlocks[gBlockCount++] = {start, mapped};
+    return start;
 }
 
 void releaseBlock(void* block) {

@@ -21,9 +21,16 @@ void releaseBlock(void* block);
 // old block then kept.
 void* reallocateBlock(void* block, std::size_t size);
 // The first length bytes of the block will not be read again: the memory of
-// the whole pages among them goes back to the system (they read as zero).
+// the whole pages among them goes back to the system (they read as zero, or
+// as the file again for a mapped file).
 // Does nothing for a block under kLargeBlockSize.
 void forgetBlockStart(void* block, std::size_t length);
+// The regular file open as descriptor, of size bytes, mapped as a block of
+// its own with a zero byte after it; writes stay in memory. Null when the
+// file is smaller than kMappedFileSize, is not a regular file of that size
+// or cannot be mapped.
+constexpr std::size_t kMappedFileSize = std::size_t{64} << 10;
+void* mapFileBlock(int descriptor, std::size_t size);
 // True when the block has a mapping of its own (for tests).
 bool isLargeBlock(const void* block);
 

@@ -169,4 +169,9 @@ void hostForget(void* block, std::size_t length) {
     if (KESTRO_OFFERS(group, forget)) group->forget(block, length);
 }
 
+void* hostMapFile(HostFile* file, std::size_t size) {
+    const HostExtensions* group = extensions();
+    return KESTRO_OFFERS(group, mapFile) ? group->mapFile(file, size) : nullptr;
+}
+
 }  // namespace kestro

@@ -104,6 +104,9 @@ bool hostSameFile(const char* a, const char* b);
 // The first length bytes of a block of hostAllocate are not read again; a
 // host that can takes their memory back.
 void hostForget(void* block, std::size_t length);
+// The whole open file in memory with a zero byte after it, to be released
+// with hostRelease; null when the host does not offer it (read it then).
+void* hostMapFile(HostFile* file, std::size_t size);
 
 }  // namespace kestro
 

@@ -87,6 +87,11 @@ typedef struct HostExtensions {
     // The module reads the first length bytes of a block of allocate no more:
     // the host may take their memory back, their contents then undefined.
     void (*forget)(void* block, size_t length);
+    // The whole of an open file of size bytes (as the module measured it) in
+    // memory, followed by a zero byte; the module may write over any of it.
+    // Freed with release like a block of allocate, and forget applies to it.
+    // Null when the host will not: the module then reads the file.
+    void* (*mapFile)(HostFile* file, size_t size);
 } HostExtensions;
 
 typedef struct HostInterface {

@@ -1,10 +1,14 @@
 #include "host/large_blocks.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
 #include <string>
+
+#include "tests/support/test_host.h"
 
 namespace kestro {
 namespace {
@@ -77,6 +81,34 @@ TEST(LargeBlocksTest, TheForgottenStartReadsAsZeroAndTheRestStays) {
     forgetBlockStart(small, 4096);
     EXPECT_TRUE(holds(small, 0, 4096));
     releaseBlock(small);
+}
+
+
+// A mapped script: the file's bytes, then a zero byte (inside its last page or
+// on a page after it), written over in memory only; small files and files
+// of another size than told are read instead.
+TEST(LargeBlocksTest, AMappedFileEndsInAZeroByteAndKeepsItsWritesInMemory) {
+    std::string folder = test::makeScratchFolder();
+    for (std::size_t size : {kMappedFileSize, kMappedFileSize + 1000}) {
+        std::string content(size, 'v');
+        content[size - 1] = 'e';
+        std::string path = test::writeFile(folder + "/script" + std::to_string(size), content);
+        int descriptor = open(path.c_str(), O_RDONLY);
+        ASSERT_GE(descriptor, 0);
+        EXPECT_EQ(mapFileBlock(descriptor, size - 1), nullptr);
+        auto* text = static_cast<char*>(mapFileBlock(descriptor, size));
+        close(descriptor);
+        ASSERT_NE(text, nullptr) << size;
+        EXPECT_EQ(std::string(text), content);
+        text[0] = 'w';
+        forgetBlockStart(text, 4096);
+        releaseBlock(text);
+        EXPECT_EQ(test::readFile(path), content);
+    }
+    std::string small = test::writeFile(folder + "/small", "V3\n");
+    int descriptor = open(small.c_str(), O_RDONLY);
+    EXPECT_EQ(mapFileBlock(descriptor, 3), nullptr);
+    close(descriptor);
 }
 
 }  // namespace

@@ -252,7 +252,9 @@ static void forget(void* block, size_t length) {
 }
 
 static HostExtensions gExtensions = {
-    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget,
+    // No mapped files: the script is read through the calls a failure can
+    // be planned for.
+    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget, nullptr,
 };
 
 static const HostRuntime& testRuntime() {
