@@ -215,8 +215,14 @@ void dropJumpsToMissingPages(ConversionState& state) {
     for (int32_t i = 0; i < list.count; ++i) {
         const PendingJump& jump = list.items[i];
         if (pageWritten(*state.pages, jump.page)) continue;
-        const char* name = state.pages->names[jump.page - 1];
-        warnAtLine(jump.line, kMissingPage, name, "%s: no page is named %.200s (jump dropped)", jump.command, name);
+        // A next with no page at all to go to has no name: no page was met.
+        if (jump.page <= state.pages->count) {
+            const char* name = state.pages->names[jump.page - 1];
+            warnAtLine(jump.line, kMissingPage, name, "%s: no page is named %.200s (jump dropped)", jump.command,
+                       name);
+        } else {
+            warnAtLine(jump.line, kMissingPage, nullptr, "%s: no page to jump to (jump dropped)", jump.command);
+        }
         std::memmove(output.text + write, output.text + read, jump.start - read);
         write += jump.start - read;
         read = jump.end;

@@ -99,6 +99,9 @@ const WarningCase kWarningCases[] = {
     {"a page name used twice", "V3\nEVENT Intro\nEND\nEVENT intro\nEND\n",
      "4 duplicate-page [intro] EVENT intro: a page of that name came before (jumps go to the first)\n"},
     {"a script without pages", "V3\nFKEYS on\n", "0 no-page [] the script has no page (no EVENT line)\n"},
+    {"a next with no page at all", "V3\nBUTTON position 1 1 5 5 next\n",
+     "2 missing-page [] BUTTON: no page to jump to (jump dropped)\n"
+     "0 no-page [] the script has no page (no EVENT line)\n"},
     {"Scala functions in expressions",
      "V3\nEVENT A\nSET game random(1,10,time('S'))\nIF rnd(2)=1 GOTO A\nSET c (b+1)*2\nEND\n",
      "3 unconverted-function [random] SET: the Scala function random() is not converted\n"
