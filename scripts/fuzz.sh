@@ -15,6 +15,9 @@ cmake --build build-fuzz -j"$(nproc)" --target $(printf 'fuzz_%s ' "${targets[@]
 # Absolute paths: the conversion target works inside a scratch folder.
 top=$PWD
 mkdir -p build-fuzz/artifacts
+# Only what this run finds counts: a crash kept from an earlier run has its
+# input saved among the seeds once it is mended.
+rm -f build-fuzz/artifacts/*
 for target in "${targets[@]}"; do
     corpus=$top/build-fuzz/corpus/$target
     mkdir -p "$corpus"
