@@ -23,9 +23,8 @@ extern const CommandEntry kCommandTable[];
 // The entry for an upper-cased command word, or null.
 const CommandEntry* findCommand(const char* word);
 
-// Runs the command's handler when its gate holds; returns its error code.
-int dispatchCommand(ConversionState& state, const char* word);
-// The same for a word already looked up (entry null: no command).
+// Runs the handler of the looked-up command word when its gate holds (entry
+// null: no command); returns its error code.
 int runCommand(ConversionState& state, const CommandEntry* entry, const char* word);
 // Whether the second reading of a page acts on the command.
 bool actsInFlowPass(const CommandEntry& entry);

@@ -42,6 +42,13 @@ std::string writeAll(int descriptor, const char* text, std::size_t length) {
     return {};
 }
 
+// Writes everything and closes the file; the first problem, or "".
+static std::string writeAndClose(int descriptor, const char* text, std::size_t length) {
+    std::string problem = writeAll(descriptor, text, length);
+    if (::close(descriptor) != 0 && problem.empty()) problem = std::strerror(errno);
+    return problem;
+}
+
 bool writeWhole(const std::string& path, const char* text, std::size_t length, mode_t mode) {
     std::string temporary = path + ".kestro-XXXXXX";
     std::vector<char> name(temporary.begin(), temporary.end());
@@ -71,8 +78,7 @@ static std::optional<std::string> writeNew(const std::string& path, const char* 
         if (errno == EEXIST) return std::nullopt;
         return std::string(std::strerror(errno));
     }
-    std::string problem = writeAll(descriptor, text, length);
-    if (::close(descriptor) != 0 && problem.empty()) problem = std::strerror(errno);
+    std::string problem = writeAndClose(descriptor, text, length);
     if (!problem.empty()) ::unlink(path.c_str());
     return problem;
 }
@@ -107,9 +113,7 @@ std::string writeOutput(const std::string& path, const char* text, std::size_t l
     if (S_ISCHR(info.st_mode) || S_ISFIFO(info.st_mode)) {
         int descriptor = ::open(target.c_str(), O_WRONLY | O_CLOEXEC);
         if (descriptor < 0) return std::strerror(errno);
-        std::string problem = writeAll(descriptor, text, length);
-        if (::close(descriptor) != 0 && problem.empty()) problem = std::strerror(errno);
-        return problem;
+        return writeAndClose(descriptor, text, length);
     }
     // Refused as cp refuses it, and even for root: a file marked read-only is
     // not to be replaced by a conversion.
