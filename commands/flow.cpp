@@ -188,7 +188,7 @@ void releaseJumpList(JumpList& list) {
 
 
 void emitJumpToPage(ConversionState& state, int32_t page) {
-    std::size_t start = state.output->length;
+    std::size_t start = outputPosition(*state.output);
     emit(state, "startbrushcount = %d\nendbrushcount = %d\nGosub(KESTRO%d)\nGoto(%s)\n", state.startBrushCount,
          state.brushCount, page, state.pageLabel);
     // A page met later may still answer the jump; the end of the
@@ -201,7 +201,7 @@ void emitJumpToPage(ConversionState& state, int32_t page) {
         if (list.count * 2 >= list.capacity && !growJumpList(state, list)) return;
     }
     PendingJump& jump = list.items[list.count++];
-    jump = PendingJump{start, state.output->length, page, state.reader->lineNumber, {}};
+    jump = PendingJump{start, outputPosition(*state.output), page, state.reader->lineNumber, {}};
     copyText(jump.command, state.command, sizeof jump.command);
 }
 
@@ -209,9 +209,11 @@ void dropJumpsToMissingPages(ConversionState& state) {
     ScriptOutput& output = *state.output;
     const JumpList& list = state.pendingJumps;
     if (output.failed || !output.text) return;
-    // One sweep: the jumps stand in the output in the order they were written.
+    // One sweep: the jumps stand in the output in the order they were written,
+    // all of them after what was handed over.
     std::size_t read = 0;
     std::size_t write = 0;
+    const std::size_t base = output.handedOut;
     for (int32_t i = 0; i < list.count; ++i) {
         const PendingJump& jump = list.items[i];
         if (pageWritten(*state.pages, jump.page)) continue;
@@ -223,13 +225,19 @@ void dropJumpsToMissingPages(ConversionState& state) {
         } else {
             warnAtLine(jump.line, kMissingPage, nullptr, "%s: no page to jump to (jump dropped)", jump.command);
         }
-        std::memmove(output.text + write, output.text + read, jump.start - read);
-        write += jump.start - read;
-        read = jump.end;
+        std::memmove(output.text + write, output.text + read, jump.start - base - read);
+        write += jump.start - base - read;
+        read = jump.end - base;
     }
     if (read == write) return;
     std::memmove(output.text + write, output.text + read, output.length - read);
     output.length -= read - write;
+}
+
+std::size_t firstWaitingJump(ConversionState& state) {
+    JumpList& list = state.pendingJumps;
+    settleWrittenJumps(*state.pages, list);
+    return list.count ? list.items[0].start : outputPosition(*state.output);
 }
 
 void emitPageJump(ConversionState& state) {

@@ -137,6 +137,7 @@ struct ConversionState {
 
     // Driver.
     char* scriptText = nullptr;  // the loaded Scala text, freed by the finish
+    std::size_t scriptLength = 0;
     char scriptPath[kFileNameSize] = {};  // the Scala file as the host named it
     int32_t scriptVersion = 0;
     // The command word being translated, for the error requester: the word
@@ -154,6 +155,7 @@ struct ConversionState {
     int32_t highestBrushCount = 1;  // the largest brushCount any definition pass reached
     int32_t startBrushCount = 0;
     std::size_t brushArraysAt = 0;   // where the header declares the brush arrays
+    int32_t brushArraysSize = 0;     // the size it declares there now
     char pageLabel[kLabelSize] = {};
     char previousLabel[kLabelSize] = {};
 

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "commands/flow.h"
 #include "convert/conversion_state.h"
 #include "convert/dispatch.h"
 #include "convert/flow_replay.h"
@@ -52,7 +53,8 @@ static uint32_t loadScriptText(ConversionState& state, HostFile* file) {
             return kCannotRead;
         }
     }
-    text[normaliseLineEnds(text, length)] = '\0';
+    state.scriptLength = normaliseLineEnds(text, length);
+    text[state.scriptLength] = '\0';
     state.scriptText = text;
     return kOk;
 }
@@ -68,6 +70,19 @@ static void forgetPassedText(ConversionState& state, std::size_t* forgotten) {
     if (passed - *forgotten < kForgetStep) return;
     hostForget(state.scriptText, passed);
     *forgotten = passed;
+}
+
+// A host that takes the text in pieces gets it about every 128 KiB, all of
+// it but the part a dropped jump may still take out again; the buffer stays
+// small and warm.
+constexpr std::size_t kHandOverStep = std::size_t{128} << 10;
+
+static void handOverSettledText(ConversionState& state) {
+    ScriptOutput& output = *state.output;
+    if (output.length < output.nextHandOver || !output.handsOver) return;
+    if (output.handedOut == 0) foreseeBrushArrays(state);
+    handOverOutput(output, firstWaitingJump(state));
+    output.nextHandOver = output.length + kHandOverStep;
 }
 
 static int runMainLoop(ConversionState& state) {
@@ -112,6 +127,7 @@ static int runMainLoop(ConversionState& state) {
             noteLineRead(notes, noted, reader.lineNumber - lineBefore, reader.cursor);
         }
         forgetPassedText(state, &forgotten);
+        handOverSettledText(state);
     }
 }
 
@@ -157,6 +173,9 @@ char* convertScript(const char* fileName) {
 
     uint32_t read = readOptions(*state.options, fontPaths());
     if (read != kOk) return fail(state, read);
+    // A saved copy needs the whole text at the end.
+    state.output->handsOver = hostTakesText() && !state.options->saveScript[0];
+    state.output->nextHandOver = kHandOverStep;
     emitScriptHeader(state, fontPaths());
     int code = runMainLoop(state);
     if (code != kOk) return fail(state, static_cast<uint32_t>(code));

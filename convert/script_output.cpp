@@ -151,9 +151,27 @@ static const char* appendUpTo(ScriptOutput& output, const char* p) {
     return stop;
 }
 
+void handOverOutput(ScriptOutput& output, std::size_t keepFrom) {
+    if (output.failed || !output.text || keepFrom <= output.handedOut) return;
+    std::size_t count = keepFrom - output.handedOut;
+    if (count > output.length) count = output.length;
+    hostTakeText(output.text, count);
+    std::memmove(output.text, output.text + count, output.length - count);
+    output.length -= count;
+    output.handedOut += count;
+}
+
 bool replaceOutputText(ScriptOutput& output, std::size_t offset, std::size_t count, const char* text,
                        std::size_t length) {
-    if (output.failed || !output.text || offset > output.length || count > output.length - offset) return false;
+    if (output.failed || !output.text) return false;
+    // Edits fall between commands, where pieces end: none spans the edge.
+    if (offset < output.handedOut) {
+        if (count > output.handedOut - offset) return false;
+        hostRewriteText(offset, count, text, length);
+        return true;
+    }
+    offset -= output.handedOut;
+    if (offset > output.length || count > output.length - offset) return false;
     if (length > count && length - count >= output.capacity - output.length && !growOutput(output, length - count)) {
         return false;
     }

@@ -19,7 +19,19 @@ struct ScriptOutput {
     std::size_t length = 0;     // bytes written
     std::size_t capacity = 0;   // bytes allocated
     bool failed = false;        // sticky: some append found no memory
+    // A host that takes the text in pieces gets what no later edit can
+    // reach: text[0] is then byte handedOut of the whole text.
+    bool handsOver = false;
+    std::size_t handedOut = 0;
+    std::size_t nextHandOver = 0;  // the length at which to hand over again
 };
+
+// Where the next byte goes, counted from the start of the whole text.
+inline std::size_t outputPosition(const ScriptOutput& output) { return output.handedOut + output.length; }
+
+// Hands the text before position keepFrom to the host and moves the rest to
+// the start of the buffer.
+void handOverOutput(ScriptOutput& output, std::size_t keepFrom);
 
 // The process-wide output of the running conversion.
 ScriptOutput& scriptOutput();
@@ -34,8 +46,9 @@ char* takeOutputText(ScriptOutput& output, std::size_t* length);
 // Releases the text of an unfinished output and leaves it empty.
 void releaseOutput(ScriptOutput& output);
 
-// Replaces count bytes at offset with length bytes of text, moving what
-// follows. False (and the output failed) when there is no memory for it.
+// Replaces count bytes at position offset with length bytes of text, moving
+// what follows; text already handed over is rewritten by the host. False
+// (and the output failed) when there is no memory for it.
 bool replaceOutputText(ScriptOutput& output, std::size_t offset, std::size_t count, const char* text,
                        std::size_t length);
 

@@ -81,7 +81,8 @@ void emitScriptHeader(ConversionState& state, const FontPathList& paths) {
     while (length < kNameFieldWidth) name[length++] = ' ';
     name[kNameFieldWidth] = '\0';
     emit(state, kHeaderFormat, name);
-    state.brushArraysAt = state.output->length;
+    state.brushArraysAt = outputPosition(*state.output);
+    state.brushArraysSize = kBrushArraySize;
     emit(state, kBrushArraysFormat, kBrushArraySize, kBrushArraySize);
     emit(state, kDeclarationsFormat, state.options->tryRelativePath, state.options->neverFailOnFonts);
     for (const FontPathNode* node = paths.first; node; node = node->next) {
@@ -285,14 +286,32 @@ BrushNumbering brushNumbering(int32_t nextBrush) {
 }
 
 // The header was written before any page: its arrays get their size now.
-static void completeBrushArrays(ConversionState& state, const BrushNumbering& numbering) {
-    if (numbering.arraySize == kBrushArraySize) return;
+static void sizeBrushArrays(ConversionState& state, int32_t size) {
+    if (size == state.brushArraysSize) return;
     char lines[2 * sizeof kBrushArraysFormat + 24];
-    int length = hostFormat(lines, sizeof lines, kBrushArraysFormat, numbering.arraySize, numbering.arraySize);
-    char old[sizeof kBrushArraysFormat + 12];
-    int oldLength = hostFormat(old, sizeof old, kBrushArraysFormat, kBrushArraySize, kBrushArraySize);
-    replaceOutputText(*state.output, state.brushArraysAt, static_cast<std::size_t>(oldLength), lines,
-                      static_cast<std::size_t>(length));
+    int length = hostFormat(lines, sizeof lines, kBrushArraysFormat, size, size);
+    char old[2 * sizeof kBrushArraysFormat + 24];
+    int oldLength = hostFormat(old, sizeof old, kBrushArraysFormat, state.brushArraysSize, state.brushArraysSize);
+    if (replaceOutputText(*state.output, state.brushArraysAt, static_cast<std::size_t>(oldLength), lines,
+                          static_cast<std::size_t>(length))) {
+        state.brushArraysSize = size;
+    }
+}
+
+static int digitsOf(int64_t value) {
+    int digits = 1;
+    while (value >= 10) value /= 10, ++digits;
+    return digits;
+}
+
+void foreseeBrushArrays(ConversionState& state) {
+    auto read = static_cast<std::size_t>(state.reader->cursor - state.scriptText);
+    if (!state.scriptText || read == 0 || read > state.scriptLength) return;
+    int32_t brushes = state.brushCount > state.highestBrushCount ? state.brushCount : state.highestBrushCount;
+    double foreseen =
+        static_cast<double>(brushes) * static_cast<double>(state.scriptLength) / static_cast<double>(read);
+    int32_t size = brushNumbering(foreseen < 2e9 ? static_cast<int32_t>(foreseen) : 2000000000).arraySize;
+    if (digitsOf(size) != digitsOf(state.brushArraysSize)) sizeBrushArrays(state, size);
 }
 
 void emitScriptEnd(ConversionState& state) {
@@ -308,7 +327,7 @@ void emitScriptEnd(ConversionState& state) {
     }
     emitRuntimeScript(state, numbering);
     emit(state, "%%DISPLAYSIZE()  = %d / %d\n", state.displayWidth, state.displayHeight);
-    completeBrushArrays(state, numbering);
+    sizeBrushArrays(state, numbering.arraySize);
 }
 
 }  // namespace kestro

@@ -29,6 +29,11 @@ struct BrushNumbering {
 };
 BrushNumbering brushNumbering(int32_t nextBrush);
 
+// Before the header is handed over: sizes its brush arrays as the part of
+// the script read so far foretells, so that the size found at the end
+// takes as many digits and is written over it in place.
+void foreseeBrushArrays(ConversionState& state);
+
 // Resets the per-page fields at the start of a definition pass.
 void resetPageFields(ConversionState& state);
 

@@ -270,9 +270,23 @@ static void* mapFile(HostFile* file, size_t size) {
     return open ? mapFileBlock(fileno(open), size) : nullptr;
 }
 
+static TextSink gTextSink{};
+static void takeText(const char* from, size_t length) { gTextSink.take(gTextSink.context, from, length); }
+static void rewriteText(size_t offset, size_t count, const char* text, size_t length) {
+    gTextSink.rewrite(gTextSink.context, offset, count, text, length);
+}
+
+// takeText and rewriteText are offered only while a sink is set.
 static HostExtensions gExtensions = {
-    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget, mapFile,
+    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget, mapFile, nullptr,
+    nullptr,
 };
+
+void setHostTextSink(const TextSink* sink) {
+    gTextSink = sink ? *sink : TextSink{};
+    gExtensions.takeText = sink ? takeText : nullptr;
+    gExtensions.rewriteText = sink ? rewriteText : nullptr;
+}
 
 void setHostReportSink(ReportSink sink) { gReportSink = sink; }
 void setHostFlags(uint32_t flags) { gExtensions.flags = flags; }

@@ -42,6 +42,14 @@ using ReportSink = void (*)(int32_t level, const char* code, int32_t line, const
                             const char* message);
 void setHostReportSink(ReportSink sink);
 void setHostFlags(uint32_t flags);
+// While a sink is set (null: none), the module may hand the converted text
+// over in pieces, which go to it; GetScript then returns the rest.
+struct TextSink {
+    void (*take)(void* context, const char* from, std::size_t length);
+    void (*rewrite)(void* context, std::size_t offset, std::size_t count, const char* text, std::size_t length);
+    void* context;
+};
+void setHostTextSink(const TextSink* sink);
 // The length the module told for text, the last one it returned; false when
 // it told none for that text.
 bool reportedResultLength(const char* text, std::size_t* length);

@@ -16,6 +16,7 @@
 #include "host/host_tables.h"
 #include "host/missing_media.h"
 #include "host/output_files.h"
+#include "host/output_stream.h"
 #include "host/plugin_loader.h"
 #include "host/preview_launch.h"
 #include "host/volume_mounts.h"
@@ -102,6 +103,14 @@ bool writeResult(const std::string& path, const char* text, std::size_t length) 
     return problem.empty();
 }
 
+bool finishStream(const std::string& path, OutputStream& stream, const char* rest, std::size_t length) {
+    std::string problem = finishOutputStream(stream, rest, length);
+    if (!problem.empty()) {
+        reportScriptMessage(KESTRO_REPORT_ERROR, "cannot-write", 0, "cannot write " + path + ": " + problem);
+    }
+    return problem.empty();
+}
+
 // A script inside an image or archive converts with that volume mounted
 // under its own name.
 char* convertText(LoadedPlugin& plugin, const CommandInput& input, const AssignList& assigns) {
@@ -123,7 +132,14 @@ void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::stri
         return;
     }
     beginHostScript(input.path, input.folder);
+    // A file that can be written while converting takes the text in pieces.
+    OutputStream stream;
+    bool streams = !output.empty() && openOutputStream(output, stream);
+    TextSink sink = textSinkFor(stream);
+    if (streams) setHostTextSink(&sink);
     char* text = convertText(plugin, input, assigns);
+    setHostTextSink(nullptr);
+    if (!text && streams) dropOutputStream(stream);
     if (!text) {
         if (scriptMessageCounts().requesters == 0) {
             reportScriptMessage(KESTRO_REPORT_ERROR, "not-a-scala-script", 0, "not a Scala script");
@@ -134,7 +150,8 @@ void convertOne(LoadedPlugin& plugin, const CommandInput& input, const std::stri
         endScriptMessages();
         return;
     }
-    bool written = writeResult(output, text, lengthOf(text));
+    std::size_t length = lengthOf(text);
+    bool written = streams ? finishStream(output, stream, text, length) : writeResult(output, text, length);
     plugin.freeScript(text);
     written ? ++tally.converted : ++tally.failed;
     endScriptMessages();

@@ -83,8 +83,7 @@ static std::optional<std::string> writeNew(const std::string& path, const char* 
     return problem;
 }
 
-// The file a chain of links ends at (the path itself when it is no link).
-static std::string followLinks(const std::string& path) {
+std::string followLinks(const std::string& path) {
     fs::path current = path;
     std::error_code error;
     for (int hops = 0; hops < 40 && fs::is_symlink(current, error); ++hops) {
@@ -95,10 +94,16 @@ static std::string followLinks(const std::string& path) {
     return current.string();
 }
 
-static mode_t defaultMode() {
+mode_t defaultMode() {
     mode_t mask = ::umask(0);
     ::umask(mask);
     return 0666 & ~mask;
+}
+
+// Refused as cp refuses it, and even for root: a file marked read-only is
+// not to be replaced by a conversion.
+bool refusesReplacing(const std::string& path, const struct stat& info) {
+    return ::access(path.c_str(), W_OK) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
 }
 
 std::string writeOutput(const std::string& path, const char* text, std::size_t length) {
@@ -115,11 +120,7 @@ std::string writeOutput(const std::string& path, const char* text, std::size_t l
         if (descriptor < 0) return std::strerror(errno);
         return writeAndClose(descriptor, text, length);
     }
-    // Refused as cp refuses it, and even for root: a file marked read-only is
-    // not to be replaced by a conversion.
-    if (::access(target.c_str(), W_OK) != 0 || (info.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
-        return std::strerror(EACCES);
-    }
+    if (refusesReplacing(target, info)) return std::strerror(EACCES);
     errno = 0;
     if (writeWhole(target, text, length, info.st_mode & 07777)) return {};
     return std::strerror(errno ? errno : EIO);

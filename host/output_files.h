@@ -4,6 +4,7 @@
 #ifndef KESTRO_HOST_OUTPUT_FILES_H
 #define KESTRO_HOST_OUTPUT_FILES_H
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstddef>
@@ -32,6 +33,14 @@ bool writeWhole(const std::string& path, const char* text, std::size_t length, m
 // written through; a file without write permission is refused. Returns ""
 // on success, else the reason ("Permission denied").
 std::string writeOutput(const std::string& path, const char* text, std::size_t length);
+
+// The file a chain of links ends at (the path itself when it is no link).
+std::string followLinks(const std::string& path);
+// The permissions of a new file under the current umask.
+mode_t defaultMode();
+// True when the existing file at path (as stat described it) is not to be
+// replaced: no write permission, or marked read-only.
+bool refusesReplacing(const std::string& path, const struct stat& info);
 
 // Writes all of text to an open descriptor; "" or the reason.
 std::string writeAll(int descriptor, const char* text, std::size_t length);

@@ -174,4 +174,19 @@ void* hostMapFile(HostFile* file, std::size_t size) {
     return KESTRO_OFFERS(group, mapFile) ? group->mapFile(file, size) : nullptr;
 }
 
+bool hostTakesText() {
+    const HostExtensions* group = extensions();
+    return KESTRO_OFFERS(group, takeText) && KESTRO_OFFERS(group, rewriteText);
+}
+
+void hostTakeText(const char* from, std::size_t length) {
+    const HostExtensions* group = extensions();
+    if (KESTRO_OFFERS(group, takeText)) group->takeText(from, length);
+}
+
+void hostRewriteText(std::size_t offset, std::size_t count, const char* text, std::size_t length) {
+    const HostExtensions* group = extensions();
+    if (KESTRO_OFFERS(group, rewriteText)) group->rewriteText(offset, count, text, length);
+}
+
 }  // namespace kestro

@@ -107,6 +107,13 @@ void hostForget(void* block, std::size_t length);
 // The whole open file in memory with a zero byte after it, to be released
 // with hostRelease; null when the host does not offer it (read it then).
 void* hostMapFile(HostFile* file, std::size_t size);
+// True when the host takes the text in pieces while it is made (and can
+// rewrite what it was given).
+bool hostTakesText();
+// Hands the next length bytes of the text over; offset counts from the
+// text's start.
+void hostTakeText(const char* from, std::size_t length);
+void hostRewriteText(std::size_t offset, std::size_t count, const char* text, std::size_t length);
 
 }  // namespace kestro
 

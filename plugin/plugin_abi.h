@@ -92,6 +92,14 @@ typedef struct HostExtensions {
     // Freed with release like a block of allocate, and forget applies to it.
     // Null when the host will not: the module then reads the file.
     void* (*mapFile)(HostFile* file, size_t size);
+    // The converted text in pieces while it is made: each call hands over the
+    // next length bytes, and the text GetScript returns is what follows them.
+    // A null return from GetScript means the pieces are to be dropped. The
+    // module hands pieces over only to a host that offers rewriteText too.
+    void (*takeText)(const char* from, size_t length);
+    // Replaces count bytes at offset (from the start of the text) of what was
+    // handed over with length bytes, what follows them moving along.
+    void (*rewriteText)(size_t offset, size_t count, const char* text, size_t length);
 } HostExtensions;
 
 typedef struct HostInterface {

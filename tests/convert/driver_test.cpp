@@ -91,6 +91,43 @@ TEST_F(DriverTest, ALongScriptGivesTheSameTextWithEveryHost) {
     EXPECT_TRUE(testHost().liveBlocks.empty());
 }
 
+// A host that takes the text in pieces gets the same text: pieces held back
+// for a jump that is dropped in the end, or for a page written much later,
+// and a header rewritten after it was handed over.
+TEST_F(DriverTest, TheTextTakenInPiecesIsTheTextReturnedWhole) {
+    std::string pages;
+    for (int page = 1; page <= 3000; ++page) {
+        pages += "EVENT P" + std::to_string(page) +
+                 "\nTEXT 10 10 \"page\"\nBUTTON position 0 0 9 9 next\nPAUSE -1\nEND\n";
+    }
+    std::string boxes;
+    for (int box = 1; box <= 100000; ++box) boxes += "BOX 0 0 1 1\n";
+    std::string comments;
+    for (int line = 1; line <= 20000; ++line) comments += "; " + std::string(100, 'c') + "\n";
+    // The header's size foreseen from the part read before the first piece:
+    // right, too small, too large.
+    const std::string scripts[] = {
+        "V3\n" + pages,
+        "V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto Nowhere\nEND\n" + pages,
+        "V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto P3000\nEND\n" + pages,
+        "V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 10399 * 12) + "END\n",
+        "V3\nEVENT Many\nBLANK 640 480\n" + boxes + "END\n",
+        "V3\n" + pages + "EVENT Many\nBLANK 640 480\n" + boxes + "END\n",
+        "V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 12000 * 12) + comments + "END\n",
+    };
+    for (const std::string& script : scripts) {
+        testHost().takesText = false;
+        ConversionResult whole = convertText(script);
+        testHost().takesText = true;
+        ConversionResult pieces = convertText(script);
+        ASSERT_TRUE(whole.converted && pieces.converted);
+        EXPECT_GE(testHost().takenPieces, 1);
+        EXPECT_TRUE(pieces.text == whole.text) << script.substr(0, 60);
+        EXPECT_EQ(pieces.reports, whole.reports);
+    }
+    EXPECT_TRUE(testHost().liveBlocks.empty());
+}
+
 }  // namespace
 }  // namespace kestro::test
 

@@ -90,6 +90,33 @@ TEST_F(KestroCommandTest, AFailedConversionLeavesTheOldOutput) {
     EXPECT_EQ(files, 5u);  // show.scala, show.lvs, bad.scala, stdout, stderr
 }
 
+// A long text goes to its file in pieces while it is converted: new or
+// replacing an old one, the file holds what standard output gets, also when
+// the header is rewritten at the end with more digits or fewer than it was
+// given (the text behind moving along) and when a jump taken out again was
+// held back.
+TEST_F(KestroCommandTest, AFileWrittenWhileConvertingHoldsTheWholeText) {
+    std::string boxes = "EVENT Many\nBLANK 640 480\n";
+    for (int box = 1; box <= 100000; ++box) boxes += "BOX 0 0 1 1\n";
+    std::string pages;
+    for (int page = 1; page <= 3000; ++page) pages += "EVENT P" + std::to_string(page) + "\nTEXT 1 1 \"t\"\nEND\n";
+    std::string comments;
+    for (int line = 1; line <= 20000; ++line) comments += "; " + std::string(100, 'c') + "\n";
+    for (const std::string& script :
+         {"V3\n" + pages + boxes + "END\n", "V3\n" + boxes.substr(0, 12000 * 12) + comments + "END\n",
+          "V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto Nowhere\nEND\n" + pages}) {
+        writeFile(folder + "/long.scala", script);
+        CommandRun whole = runKestro("-q long.scala", folder);
+        ASSERT_EQ(whole.status, 0);
+        ASSERT_GT(whole.out.size(), std::size_t{1} << 20);
+        std::filesystem::remove(folder + "/long.lvs");
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_EQ(runKestro("-q -o long.lvs long.scala", folder).status, 0);
+            EXPECT_TRUE(readFile(folder + "/long.lvs") == whole.out);
+        }
+    }
+}
+
 // A new output is written in place: a write that fails takes it away again.
 TEST_F(KestroCommandTest, AFailedWriteOfANewOutputLeavesNothing) {
     CommandRun run = runKestro("-o " + folder + "/new.lvs " + folder + "/show.scala", folder, "",

@@ -48,6 +48,7 @@ void TestHost::reset() {
     resultLengths.clear();
     forgottenBytes = 0;
     hostFlags = 0;
+    takesText = false;
     pictureSizes.clear();
     checkStructure = true;
 }
@@ -251,10 +252,25 @@ static void forget(void* block, size_t length) {
     if (length > testHost().forgottenBytes) testHost().forgottenBytes = length;
 }
 
+static void takeText(const char* from, size_t length) {
+    testHost().takenText.append(from, length);
+    ++testHost().takenPieces;
+}
+
+static void rewriteText(size_t offset, size_t count, const char* text, size_t length) {
+    std::string& taken = testHost().takenText;
+    if (offset > taken.size() || count > taken.size() - offset) {
+        ADD_FAILURE() << "rewrite of " << count << " bytes at " << offset << " past the " << taken.size() << " taken";
+        return;
+    }
+    taken.replace(offset, count, text, length);
+}
+
 static HostExtensions gExtensions = {
     // No mapped files: the script is read through the calls a failure can
     // be planned for.
-    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget, nullptr,
+    sizeof(HostExtensions), 0, report, resultLength, reallocate, renameFile, sameFile, forget, nullptr, nullptr,
+    nullptr,
 };
 
 static const HostRuntime& testRuntime() {
@@ -350,11 +366,15 @@ ConversionResult convertFile(const std::string& path) {
     forgetHostListings();
     beginHostScript(path);
     gExtensions.flags = testHost().hostFlags;
+    gExtensions.takeText = testHost().takesText ? takeText : nullptr;
+    gExtensions.rewriteText = testHost().takesText ? rewriteText : nullptr;
+    testHost().takenText.clear();
+    testHost().takenPieces = 0;
     ConversionResult result;
     char* text = GetScript(path.c_str());
     result.converted = text != nullptr;
     if (text) {
-        result.text = text;
+        result.text = testHost().takenText + text;
         FreeScript(text);
 #ifdef KESTRO_CHECK_STRUCTURE
         // A broken script fails the test that made it, wherever it comes from.

@@ -71,6 +71,11 @@ struct TestHost {
     std::vector<std::size_t> resultLengths;
     std::size_t forgottenBytes = 0;       // the most the module gave back of one block
     uint32_t hostFlags = 0;               // KESTRO_HOST_KEEP_GOING, read at initModule
+    // Offers to take the text in pieces; a conversion's text is then what
+    // was taken followed by what GetScript returned.
+    bool takesText = false;
+    std::string takenText;
+    int takenPieces = 0;
     // Every converted text goes through the structural check unless a test
     // converts a deliberately incomplete script (cleared by reset).
     bool checkStructure = true;
