@@ -32,7 +32,7 @@ void releaseBrushList(BrushList& list) {
     list = BrushList{};
 }
 
-void copyText(char* into, const char* from, int size) {
+void copyLongText(char* into, const char* from, int size) {
     if (size <= 0) return;
     std::size_t length = strnlen(from, static_cast<std::size_t>(size - 1));
     std::memmove(into, from, length);

@@ -242,7 +242,26 @@ void appendBrush(ConversionState& state, BrushList& list, int32_t brush);
 void releaseBrushList(BrushList& list);
 
 // Bounded copy: always terminated, cut to size - 1 characters.
-void copyText(char* into, const char* from, int size);
+void copyLongText(char* into, const char* from, int size);
+inline void copyText(char* into, const char* from, int size) {
+#ifdef KESTRO_BLOCK_READS
+    // Most texts copied are words that fit one block: loaded whole before
+    // anything is stored (the two may overlap), then stored whole, which the
+    // room of at least a block allows.
+    // The block may reach past a literal, which the compiler would warn of.
+    asm("" : "+r"(from));
+    if (size >= static_cast<int>(kBlock) && blockFitsPage(from)) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from));
+        auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(block, _mm_setzero_si128())));
+        if (ends) {
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(into), block);
+            into[__builtin_ctz(ends)] = '\0';
+            return;
+        }
+    }
+#endif
+    copyLongText(into, from, size);
+}
 
 // Writes text into a double-quoted string of the generated script: a
 // backslash becomes "\\" and a double quote "\"". Cut to fit, never inside

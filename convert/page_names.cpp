@@ -26,11 +26,15 @@ static uint32_t hashName(const char* name) {
 
 int32_t findPageName(const PageNameTable& table, const char* name) {
     if (table.slotCount == 0) return 0;
+    if (table.lastFound && sameWord(table.names[table.lastFound - 1], name)) return table.lastFound;
     uint32_t mask = static_cast<uint32_t>(table.slotCount - 1);
     for (uint32_t slot = hashName(name) & mask;; slot = (slot + 1) & mask) {
         int32_t entry = table.slots[slot];
         if (entry == 0) return 0;
-        if (sameWord(table.names[entry - 1], name)) return entry;
+        if (sameWord(table.names[entry - 1], name)) {
+            table.lastFound = entry;
+            return entry;
+        }
     }
 }
 

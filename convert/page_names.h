@@ -20,6 +20,9 @@ struct PageNameTable {
     char* nameBlocks = nullptr;
     char* blockFree = nullptr;
     std::size_t blockRoom = 0;
+    // A jump's page is asked for again by the next line and by its EVENT:
+    // the name found last is tried first (position + 1, 0 none).
+    mutable int32_t lastFound = 0;
 };
 
 // The process-wide table of the running conversion.

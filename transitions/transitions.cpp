@@ -1,6 +1,9 @@
 #include "transitions/transitions.h"
 
+#include <cstring>
+
 #include "plugin/host.h"
+#include "plugin/text_format.h"
 
 namespace kestro {
 
@@ -269,6 +272,45 @@ const char* effectForDirection(const DirectionEffect* list, const char* directio
     return list->effect;
 }
 
+// What a transition name stands for: link, a special transition, a row of
+// the table, or none of them (the options' default).
+struct TransitionKind {
+    bool link = false;
+    const SpecialName* special = nullptr;
+    const EffectRow* row = nullptr;
+};
+
+TransitionKind kindOf(const char* name) {
+    // A script uses a few wipes over and over: the kinds of the last few are
+    // kept, by their exact text.
+    struct Kept {
+        char name[32];
+        TransitionKind kind;
+    };
+    static Kept kept[4] = {};
+    static unsigned nextKept = 0;
+    for (const Kept& entry : kept) {
+        if (entry.name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
+    }
+    TransitionKind kind;
+    kind.link = sameWord(name, "link");
+    if (!kind.link) kind.special = findSpecial(name);
+    if (!kind.link && !kind.special) kind.row = findEffectRow(name);
+    if (std::strlen(name) < sizeof kept[0].name) {
+        Kept& entry = kept[nextKept++ % 4];
+        std::strcpy(entry.name, name);
+        entry.kind = kind;
+    }
+    return kind;
+}
+
+// A speed as its decimal text, kept in the line.
+const char* speedNumber(TransitionLine& line, int32_t value) {
+    char* end = line.speedText + sizeof line.speedText - 1;
+    *end = '\0';
+    return writeInteger(end, value);
+}
+
 bool easesOut(const WipeSettings& settings) {
     return sameWord(settings.modifier1, "easeout") || sameWord(settings.modifier2, "easeout");
 }
@@ -287,13 +329,11 @@ void lineFromRow(const ConversionState& state, TransitionTarget target, const Ef
             line.speed = speedWord(state, target, settings.speedCode);
             break;
         case SpeedSource::ScalaSpeed:
-            hostFormat(line.speedText, sizeof line.speedText, "%d", settings.scalaSpeed);
-            line.speed = line.speedText;
+            line.speed = speedNumber(line, settings.scalaSpeed);
             break;
         case SpeedSource::QuarterSpeed: {
             int32_t quarter = settings.scalaSpeed / 4;
-            hostFormat(line.speedText, sizeof line.speedText, "%d", quarter == 0 ? 1 : quarter);
-            line.speed = line.speedText;
+            line.speed = speedNumber(line, quarter == 0 ? 1 : quarter);
             break;
         }
         case SpeedSource::Fixed:
@@ -399,7 +439,7 @@ void writeSpecial(ConversionState& state, TransitionTarget target, Special speci
 // Writes a table or default transition and remembers its effect.
 void writeOrdinary(ConversionState& state, TransitionTarget target, const WipeSettings& settings) {
     TransitionLine line;
-    if (const EffectRow* row = findEffectRow(settings.name)) {
+    if (const EffectRow* row = kindOf(settings.name).row) {
         lineFromRow(state, target, *row, settings, line);
     } else {
         defaultLine(state, target, settings, line);
@@ -454,10 +494,11 @@ bool copyWord(char* into, const char* text, int index, int size) {
 void translateTransition(ConversionState& state, TransitionTarget target, int32_t brushNumber,
                          const WipeSettings& settings) {
     if (target != TransitionTarget::PageBackground) emit(state, "brushcount=%d\n", brushNumber);
-    if (sameWord(settings.name, "link")) {
+    TransitionKind kind = kindOf(settings.name);
+    if (kind.link) {
         writeLink(state, target, settings);
-    } else if (const SpecialName* special = findSpecial(settings.name)) {
-        writeSpecial(state, target, special->special, settings);
+    } else if (kind.special) {
+        writeSpecial(state, target, kind.special->special, settings);
     } else {
         writeOrdinary(state, target, settings);
     }
