@@ -17,6 +17,21 @@ bool readSeconds(TokenReader& reader, double* value) {
     if (*p == '-' || *p == '+') ++p;
     if (*p == '.') ++p;
     if (!isDigit(*p)) return false;
+    // A whole number of a few digits, as most pauses are, is its own value:
+    // the C library's reading is asked only when more may follow.
+    const char* digits = reader.cursor + (reader.cursor[0] == '-' || reader.cursor[0] == '+');
+    if (isDigit(*digits)) {
+        p = digits;
+        int32_t whole = 0;
+        while (isDigit(*p) && p - digits < 9) whole = whole * 10 + (*p++ - '0');
+        char next = *p;
+        if (!isDigit(next) && next != '.' && next != 'e' && next != 'E' && next != 'x' && next != 'X') {
+            *value = reader.cursor[0] == '-' ? -static_cast<double>(whole) : static_cast<double>(whole);
+            reader.cursor = p;
+            skipBlanks(reader);
+            return true;
+        }
+    }
     char* end = nullptr;
     double number = hostTextToDouble(reader.cursor, &end);
     if (end == nullptr || end == reader.cursor) return false;

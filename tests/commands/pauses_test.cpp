@@ -66,6 +66,12 @@ TEST_F(PausesTest, TimedWaits) {
     EXPECT_EQ(pauseIn(".5\n"), "Wait(500, #MILLISECONDS)\n");
     EXPECT_EQ(pauseIn("3 Intro\n"), "Wait(3000, #MILLISECONDS)\n");
     EXPECT_EQ(pauseIn("1e10\n"), "Wait(2147483647, #MILLISECONDS)\n");
+    // Whole numbers are read without the C library, as it reads them.
+    EXPECT_EQ(pauseIn("+4\n"), "Wait(4000, #MILLISECONDS)\n");
+    EXPECT_EQ(pauseIn("0x10\n"), "Wait(16000, #MILLISECONDS)\n");
+    EXPECT_EQ(pauseIn("5e1\n"), "Wait(50000, #MILLISECONDS)\n");
+    EXPECT_EQ(pauseIn("1234567891\n"), "Wait(2147483647, #MILLISECONDS)\n");
+    EXPECT_EQ(pauseIn("7seconds\n"), "Wait(7000, #MILLISECONDS)\n");
 }
 
 TEST_F(PausesTest, NoWaitForZeroNegativeOrTheOptionOff) {
