@@ -93,7 +93,11 @@ static void storeFontName(CurrentFont& font, const char* name) {
         // Escaped to leave room for both quotes, so the string always closes.
         char escaped[sizeof font.fontName - 2];
         escapeForString(escaped, name, sizeof escaped);
-        hostFormat(font.fontName, sizeof font.fontName, "\"%s\"", escaped);
+        std::size_t length = std::strlen(escaped);
+        font.fontName[0] = '"';
+        std::memcpy(font.fontName + 1, escaped, length);
+        font.fontName[length + 1] = '"';
+        font.fontName[length + 2] = '\0';
     }
 }
 

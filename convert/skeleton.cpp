@@ -6,6 +6,7 @@
 #include "commands/flow.h"
 #include "convert/warnings.h"
 #include "plugin/host.h"
+#include "plugin/text_format.h"
 #include "runtime/runtime_script.h"
 #include "transitions/transitions.h"
 
@@ -139,7 +140,10 @@ int translateEvent(ConversionState& state) {
         markPageDefined(*state.pages, number);
     }
     copyText(state.previousLabel, state.pageLabel[0] ? state.pageLabel : "STARTSCRIPT", kLabelSize);
-    hostFormat(state.pageLabel, kLabelSize, "KESTRO%d", number);
+    std::memcpy(state.pageLabel, "KESTRO", 6);
+    char digits[12];
+    digits[11] = '\0';
+    copyText(state.pageLabel + 6, writeInteger(digits + 11, number), kLabelSize - 6);
     emit(state,
          "/**********************************************************************/\n\n"
          "; BEGIN %s\nGosub(%s)\nGoto(%s)\nLabel(%s)\nisevent=FALSE\nClearEvents()\n",
