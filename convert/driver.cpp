@@ -81,7 +81,10 @@ static void handOverSettledText(ConversionState& state) {
     ScriptOutput& output = *state.output;
     if (output.length < output.nextHandOver || !output.handsOver) return;
     if (output.handedOut == 0) foreseeBrushArrays(state);
-    handOverOutput(output, firstWaitingJump(state));
+    // What stays is moved to the buffer's start: only when at least as much
+    // goes, so that a jump waiting long costs no more than growing would.
+    std::size_t keepFrom = firstWaitingJump(state);
+    if (keepFrom - output.handedOut >= output.length / 2) handOverOutput(output, keepFrom);
     output.nextHandOver = output.length + kHandOverStep;
 }
 
