@@ -106,22 +106,23 @@ TEST_F(DriverTest, TheTextTakenInPiecesIsTheTextReturnedWhole) {
     for (int line = 1; line <= 20000; ++line) comments += "; " + std::string(100, 'c') + "\n";
     // The header's size foreseen from the part read before the first piece:
     // right, too small, too large.
-    const std::string scripts[] = {
-        "V3\n" + pages,
-        "V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto Nowhere\nEND\n" + pages,
-        "V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto P3000\nEND\n" + pages,
-        "V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 10399 * 12) + "END\n",
-        "V3\nEVENT Many\nBLANK 640 480\n" + boxes + "END\n",
-        "V3\n" + pages + "EVENT Many\nBLANK 640 480\n" + boxes + "END\n",
-        "V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 12000 * 12) + comments + "END\n",
+    // A jump waiting from the start holds everything back.
+    const std::pair<std::string, bool> scripts[] = {
+        {"V3\n" + pages, true},
+        {"V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto Nowhere\nEND\n" + pages, false},
+        {"V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto P3000\nEND\n" + pages, false},
+        {"V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 10399 * 12) + "END\n", true},
+        {"V3\nEVENT Many\nBLANK 640 480\n" + boxes + "END\n", true},
+        {"V3\n" + pages + "EVENT Many\nBLANK 640 480\n" + boxes + "END\n", true},
+        {"V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 12000 * 12) + comments + "END\n", true},
     };
-    for (const std::string& script : scripts) {
+    for (const auto& [script, handedOver] : scripts) {
         testHost().takesText = false;
         ConversionResult whole = convertText(script);
         testHost().takesText = true;
         ConversionResult pieces = convertText(script);
         ASSERT_TRUE(whole.converted && pieces.converted);
-        EXPECT_GE(testHost().takenPieces, 1);
+        EXPECT_EQ(testHost().takenPieces > 1, handedOver);
         EXPECT_TRUE(pieces.text == whole.text) << script.substr(0, 60);
         EXPECT_EQ(pieces.reports, whole.reports);
     }
