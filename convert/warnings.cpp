@@ -12,7 +12,7 @@ bool warningsHeard() { return hostCanReport(); }
 
 static void warnV(int32_t line, const char* code, const char* subject, const char* format, va_list args) {
     char message[kWarningSize];
-    hostFormatV(message, sizeof message, format, args);
+    formatBounded(message, sizeof message, format, args);
     hostReport(KESTRO_REPORT_WARNING, code, line, subject, message);
 }
 

@@ -97,12 +97,15 @@ static void reportMessageAt(const std::string& place, int32_t level, const char*
     error ? (++gCounts.errors, ++gRunCounts.errors) : (++gCounts.warnings, ++gRunCounts.warnings);
     logMessage(place, error ? "error" : "warning", code, line, message);
     if (!error && gOptions.quiet) return;
-    if (line > 0) {
-        fprintf(stderr, "kestro: %s:%d: %s: %s\n", place.c_str(), static_cast<int>(line), error ? "error" : "warning",
-                message.c_str());
-    } else {
-        fprintf(stderr, "kestro: %s: %s: %s\n", place.c_str(), error ? "error" : "warning", message.c_str());
-    }
+    // Put together by hand: an old presentation may warn on every line, and
+    // the formatter cost more than the conversion of the line.
+    static std::string text;
+    text.assign("kestro: ");
+    text.append(place.c_str(), std::strlen(place.c_str()));
+    if (line > 0) text.append(":").append(std::to_string(line));
+    text.append(error ? ": error: " : ": warning: ");
+    text.append(message.c_str(), std::strlen(message.c_str())).append("\n");
+    fwrite(text.data(), 1, text.size(), stderr);
     if (error) fflush(stderr);
 }
 

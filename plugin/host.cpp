@@ -65,9 +65,7 @@ struct BoundedSink {
 };
 }  // namespace
 
-int hostFormat(char* into, std::size_t size, const char* format, ...) {
-    va_list args;
-    va_start(args, format);
+int formatBounded(char* into, std::size_t size, const char* format, va_list args) {
     va_list again;
     va_copy(again, args);
     BoundedSink sink{into, size};
@@ -81,6 +79,13 @@ int hostFormat(char* into, std::size_t size, const char* format, ...) {
         if (result < 0 && size > 0) into[0] = '\0';
     }
     va_end(again);
+    return result;
+}
+
+int hostFormat(char* into, std::size_t size, const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    int result = formatBounded(into, size, format, args);
     va_end(args);
     return result;
 }

@@ -36,6 +36,8 @@ int hostFormatToFileV(HostFile* file, const char* format, va_list args);
 // formatted in the module, other directives by the host.
 int hostFormat(char* into, std::size_t size, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
+// hostFormat with the arguments as a list.
+int formatBounded(char* into, std::size_t size, const char* format, va_list args);
 // The host's own vsnprintf.
 int hostFormatV(char* into, std::size_t size, const char* format, va_list args);
 double hostTextToDouble(const char* text, char** end);

@@ -70,9 +70,10 @@ inline char* writeInteger(char* end, int value) {
 // where it stopped; sink.appendText(text) copies the text of a %s and
 // sink.appendInteger(value) writes a %d and sink.append(text, length) takes
 // everything else.
-// %d (int), %s (text), %x (unsigned, lower-case hexadecimal) and %%.
-// Returns false at the first other directive, with what came before it
-// already written and the arguments from there on unread.
+// %d (int), %s (text), %.Ns (at most N bytes of a text), %x (unsigned,
+// lower-case hexadecimal) and %%. Returns false at the first other directive
+// (or a null text with a precision), with what came before it already
+// written; the caller formats the whole again from a copy of the arguments.
 template <typename Sink>
 inline bool formatPieces(Sink& sink, const char* format, va_list args) {
     const char* p = format;
@@ -103,6 +104,17 @@ inline bool formatPieces(Sink& sink, const char* format, va_list args) {
             case '%':
                 sink.append("%", 1);
                 break;
+            case '.': {
+                const char* q = p + 2;
+                std::size_t precision = 0;
+                while (*q >= '0' && *q <= '9' && precision < 100000) precision = precision * 10 + (*q++ - '0');
+                if (q == p + 2 || *q != 's') return false;
+                const char* text = va_arg(args, const char*);
+                if (!text) return false;
+                sink.append(text, strnlen(text, precision));
+                p = q - 1;
+                break;
+            }
             default:
                 return false;
         }

@@ -24,7 +24,10 @@ TEST(HostTest, BoundedPrintCutsAndCountsLikeTheCLibrary) {
         {"KESTRO%d", INT_MIN, ""},
         {"f%d=\"%s\"", 0, "Helvetica.font"},
         {"Font search path %d", 12, ""},
-        {"%d\n%.100s", 7, "page"},  // the host's formatter
+        {"%d\n%.100s", 7, "page"},
+        {"%d %.3s!", 7, "pages"},
+        {"%d %.0s|", 7, "page"},
+        {"%d %5s", 7, "page"},  // the host's formatter
         {"100%% %s", 0, "done"},
         // Every number of digits, odd and even, and their edges.
         {"%d", 9, ""}, {"%d", 10, ""}, {"%d", 99, ""}, {"%d", 100, ""}, {"%d", -1005, ""},
