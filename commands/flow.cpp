@@ -110,7 +110,7 @@ void warnLongText(ConversionState& state, const char* what, int size) {
 // become variables like any other name, so the line will not do what the
 // Scala script meant. Said once an expression, naming the first of them.
 void warnScalaFunctions(ConversionState& state, const char* expression) {
-    if (!warningsHeard()) return;
+    if (!warningsHeard() || !std::strchr(expression, '(')) return;
     for (const char* p = expression; *p;) {
         if (!isLetter(*p)) {
             ++p;

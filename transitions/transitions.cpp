@@ -290,7 +290,7 @@ TransitionKind kindOf(const char* name) {
     static Kept kept[4] = {};
     static unsigned nextKept = 0;
     for (const Kept& entry : kept) {
-        if (entry.name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
+        if (entry.name[0] == name[0] && name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
     }
     TransitionKind kind;
     kind.link = sameWord(name, "link");

@@ -62,7 +62,9 @@ int32_t speedCodeFor(const char* wipeName, int32_t scalaSpeed) {
     static Kept kept[4] = {};
     static unsigned nextKept = 0;
     for (const Kept& entry : kept) {
-        if (entry.name[0] && std::strcmp(entry.name, wipeName) == 0) return speedCodeIn(entry.speedClass, scalaSpeed);
+        if (entry.name[0] == wipeName[0] && wipeName[0] && std::strcmp(entry.name, wipeName) == 0) {
+            return speedCodeIn(entry.speedClass, scalaSpeed);
+        }
     }
     SpeedClass speedClass = speedClassOf(wipeName);
     if (std::strlen(wipeName) < sizeof kept[0].name) {
