@@ -56,6 +56,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     testHost().reset();
     // Half the inputs go on past missing media, so both ways are fuzzed.
     testHost().hostFlags = size % 2 ? KESTRO_HOST_KEEP_GOING : 0;
+    // and half of each half hands its text over in pieces.
+    testHost().takesText = size / 2 % 2 != 0;
     resetModuleOptions();
     initModule(folder);
     ConversionResult result = convertFile(scriptPath);
