@@ -224,7 +224,7 @@ static void drawText(ConversionState& state, int32_t x, int32_t y) {
 
 void beginVersion1Object(ConversionState& state) {
     state.objectHasWipe = state.textWipeActive;
-    if (state.textWipeActive) state.objectWipe = state.textWipe;
+    if (state.textWipeActive) copyWipe(state.objectWipe, state.textWipe);
 }
 
 // TEXT x y "text" [wipe fields of version 1 | pause s]

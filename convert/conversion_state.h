@@ -263,6 +263,17 @@ inline void copyText(char* into, const char* from, int size) {
     copyLongText(into, from, size);
 }
 
+// Copies a wipe's words and speeds: the bytes past the words are never
+// read, and a whole copy moved 520 bytes for a few letters.
+inline void copyWipe(WipeSettings& to, const WipeSettings& from) {
+    copyText(to.name, from.name, kWipeWordSize);
+    copyText(to.direction, from.direction, kWipeWordSize);
+    copyText(to.modifier1, from.modifier1, kWipeWordSize);
+    copyText(to.modifier2, from.modifier2, kWipeWordSize);
+    to.speedCode = from.speedCode;
+    to.scalaSpeed = from.scalaSpeed;
+}
+
 // Writes text into a double-quoted string of the generated script: a
 // backslash becomes "\\" and a double quote "\"". Cut to fit, never inside
 // an escape.

@@ -116,7 +116,11 @@ void resetPageFields(ConversionState& state) {
     state.pageButtonIndex = 1;
     state.soundMode = 0;
     state.pageHasWipe = 0;
-    state.pageStartWipe = {state.objectHasWipe, state.objectWipe, state.textWipeActive, state.textWipe};
+    ObjectWipeState& start = state.pageStartWipe;
+    start.objectHasWipe = state.objectHasWipe;
+    copyWipe(start.objectWipe, state.objectWipe);
+    start.textWipeActive = state.textWipeActive;
+    copyWipe(start.textWipe, state.textWipe);
 }
 
 // EVENT name
@@ -228,9 +232,9 @@ static void beginFlowPass(ConversionState& state) {
     state.select.mode = 0;
     const ObjectWipeState& start = state.pageStartWipe;
     state.objectHasWipe = start.objectHasWipe;
-    state.objectWipe = start.objectWipe;
+    copyWipe(state.objectWipe, start.objectWipe);
     state.textWipeActive = start.textWipeActive;
-    state.textWipe = start.textWipe;
+    copyWipe(state.textWipe, start.textWipe);
 }
 
 // END

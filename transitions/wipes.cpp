@@ -180,7 +180,7 @@ int translateTextWipe(ConversionState& state) {
     state.textWipeActive = 1;
     // link keeps the speed fields: the last transition is repeated.
     if (sameWord(wipe.name, "link")) {
-        state.textWipe = wipe;
+        copyWipe(state.textWipe, wipe);
         return kOk;
     }
     int32_t speed = -1;
@@ -196,7 +196,7 @@ int translateTextWipe(ConversionState& state) {
     readTrailingSpeed(reader, &speed);
     wipe.speedCode = speedCodeFor(wipe.name, speed);
     wipe.scalaSpeed = speed;
-    state.textWipe = wipe;
+    copyWipe(state.textWipe, wipe);
     return kOk;
 }
 
