@@ -28,10 +28,11 @@ int32_t findPageName(const PageNameTable& table, const char* name) {
     if (table.slotCount == 0) return 0;
     if (table.lastFound && sameWord(table.names[table.lastFound - 1], name)) return table.lastFound;
     uint32_t mask = static_cast<uint32_t>(table.slotCount - 1);
-    for (uint32_t slot = hashName(name) & mask;; slot = (slot + 1) & mask) {
-        int32_t entry = table.slots[slot];
+    uint32_t hash = hashName(name);
+    for (uint32_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        int32_t entry = table.slots[slot].entry;
         if (entry == 0) return 0;
-        if (sameWord(table.names[entry - 1], name)) {
+        if (table.slots[slot].hash == hash && sameWord(table.names[entry - 1], name)) {
             table.lastFound = entry;
             return entry;
         }
@@ -40,14 +41,16 @@ int32_t findPageName(const PageNameTable& table, const char* name) {
 
 static bool growIndex(PageNameTable& table) {
     int32_t slotCount = table.slotCount ? table.slotCount * 2 : 64;
-    auto* slots = static_cast<int32_t*>(hostAllocate(sizeof(int32_t) * static_cast<std::size_t>(slotCount)));
+    auto* slots = static_cast<PageSlot*>(hostAllocate(sizeof(PageSlot) * static_cast<std::size_t>(slotCount)));
     if (!slots) return false;
-    std::memset(slots, 0, sizeof(int32_t) * static_cast<std::size_t>(slotCount));
+    std::memset(slots, 0, sizeof(PageSlot) * static_cast<std::size_t>(slotCount));
     uint32_t mask = static_cast<uint32_t>(slotCount - 1);
-    for (int32_t i = 0; i < table.count; ++i) {
-        uint32_t slot = hashName(table.names[i]) & mask;
-        while (slots[slot] != 0) slot = (slot + 1) & mask;
-        slots[slot] = i + 1;
+    for (int32_t i = 0; i < table.slotCount; ++i) {
+        const PageSlot& old = table.slots[i];
+        if (old.entry == 0) continue;
+        uint32_t slot = old.hash & mask;
+        while (slots[slot].entry != 0) slot = (slot + 1) & mask;
+        slots[slot] = old;
     }
     hostRelease(table.slots);
     table.slots = slots;
@@ -107,9 +110,10 @@ int32_t addPageName(PageNameTable& table, const char* name) {
     if (!copy) return 0;
     table.names[table.count++] = copy;
     uint32_t mask = static_cast<uint32_t>(table.slotCount - 1);
-    uint32_t slot = hashName(copy) & mask;
-    while (table.slots[slot] != 0) slot = (slot + 1) & mask;
-    table.slots[slot] = table.count;
+    uint32_t hash = hashName(copy);
+    uint32_t slot = hash & mask;
+    while (table.slots[slot].entry != 0) slot = (slot + 1) & mask;
+    table.slots[slot] = {table.count, hash};
     return table.count;
 }
 

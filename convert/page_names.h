@@ -8,12 +8,19 @@
 
 namespace kestro {
 
+// One place of the index: the name's position + 1 (0 empty) and its hash,
+// so that other names in the chain are passed without reading them.
+struct PageSlot {
+    int32_t entry;
+    uint32_t hash;
+};
+
 struct PageNameTable {
     char** names = nullptr;      // copies, kept in the blocks below
     unsigned char* defined = nullptr;  // 1 once a page block of that name was written
     int32_t count = 0;
     int32_t capacity = 0;
-    int32_t* slots = nullptr;    // open-addressing index: position + 1, 0 empty
+    PageSlot* slots = nullptr;   // open-addressing index
     int32_t slotCount = 0;       // a power of two
     // The copies of the names are packed into blocks, each starting with a
     // link to the block before it: one block holds thousands of names.
