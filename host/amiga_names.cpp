@@ -64,6 +64,8 @@ static const LatinComposition kLatinCompositions[] = {
 };
 
 static char32_t composedLatin(char32_t base, char32_t mark) {
+    // Most pairs end here: every mark of the table lies in this range.
+    if (mark < 0x300 || mark > 0x327) return 0;
     if (base == U'y' && mark == 0x308) return 0xFF;
     bool small = base >= U'a' && base <= U'z';
     char32_t capital = small ? base - 0x20 : base;
