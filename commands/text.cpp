@@ -231,8 +231,9 @@ int translateText(ConversionState& state) {
     int32_t y = 0;
     readNumber(reader, &x);
     readNumber(reader, &y);
-    nextToken(reader);
-    if (!reader.token[0]) {
+    // The second reading of a page only counts the text: it is passed over.
+    bool holdsText = state.pageOpen ? nextToken(reader) && reader.token[0] : passToken(reader);
+    if (!holdsText) {
         // An empty text draws nothing and uses no brush, but it is an object
         // of the page that TEXTOUT counts.
         if (!state.pageOpen) {

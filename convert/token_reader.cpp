@@ -330,6 +330,63 @@ bool nextToken(TokenReader& reader) {
     return true;
 }
 
+// Where the first byte of set stands from p on.
+static const char* firstOf(const ByteSet& set, const char* p, bool quoted) {
+#ifdef KESTRO_BLOCK_READS
+    const __m128i closing = _mm_set1_epi8(quoted ? '"' : ' ');
+    const __m128i tab = _mm_set1_epi8(quoted ? '\0' : '\t');
+    for (; blockFitsPage(p); p += kBlock) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(block, closing), _mm_cmpeq_epi8(block, tab))));
+        if (auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends))) return p + __builtin_ctz(stops);
+    }
+#else
+    (void)quoted;
+#endif
+    while (!in(set, *p)) ++p;
+    return p;
+}
+
+// Steps as nextToken does, storing nothing.
+bool passToken(TokenReader& reader) {
+    const char* p = reader.cursor;
+    if (*p == '\n' || *p == '\0') return false;
+    if (isBlank(*p)) {
+        reader.cursor = afterBlanks(p);
+        return false;
+    }
+    bool quoted = *p == '"';
+    p += quoted;
+    const ByteSet& runEnds = quoted ? kQuotedRunEnds : kBareRunEnds;
+    bool holdsText = false;
+    for (;;) {
+        const char* stop = firstOf(runEnds, p, quoted);
+        holdsText = holdsText || stop != p;
+        p = stop;
+        char c = *p;
+        if (c == '\0' || c == '\n') break;
+        if (quoted && c == '"') {
+            ++p;
+            break;
+        }
+        if (!quoted && isBlank(c)) break;
+        if (c == '\\') {
+            char stored = 0;
+            bool hasStored = true;
+            p = readEscape(reader, p, &stored, &hasStored);
+            holdsText = holdsText || hasStored;
+        } else {
+            ++p;
+            holdsText = true;
+        }
+    }
+    reader.cursor = afterBlanks(p);
+    return holdsText;
+}
+
 bool atNumber(const TokenReader& reader) {
     const char* p = reader.cursor;
     if (*p == '-') ++p;
