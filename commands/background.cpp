@@ -1,5 +1,6 @@
 #include "commands/background.h"
 
+#include <cstdint>
 #include <cstring>
 
 #include "convert/warnings.h"
@@ -10,15 +11,23 @@ namespace kestro {
 // ----------------------------------------------------------------------------
 // Helpers
 
-static bool isHexDigit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+// The value of each hexadecimal digit, -1 for any other byte.
+struct HexDigits {
+    int8_t value[256];
+};
+
+static constexpr HexDigits hexDigits() {
+    HexDigits digits{};
+    for (int8_t& value : digits.value) value = -1;
+    for (int c = 0; c < 10; ++c) digits.value['0' + c] = static_cast<int8_t>(c);
+    for (int c = 0; c < 6; ++c) {
+        digits.value['a' + c] = static_cast<int8_t>(10 + c);
+        digits.value['A' + c] = static_cast<int8_t>(10 + c);
+    }
+    return digits;
 }
 
-static uint32_t hexValue(char c) {
-    if (c >= '0' && c <= '9') return static_cast<uint32_t>(c - '0');
-    if (c >= 'a' && c <= 'f') return static_cast<uint32_t>(c - 'a' + 10);
-    return static_cast<uint32_t>(c - 'A' + 10);
-}
+static constexpr HexDigits kHexDigits = hexDigits();
 
 // A colour of one to three digits is 12-bit 0xRGB: every nibble is doubled
 // into a byte, so F80 means ff8800.
@@ -32,16 +41,18 @@ static uint32_t widenShortColour(uint32_t value) {
 // Reads one hexadecimal colour at the cursor into *colour. False, with the
 // cursor kept, when no hexadecimal digit stands there.
 static bool readColour(TokenReader& reader, uint32_t* colour) {
+    // Scanned with a local copy: through reader.cursor every byte would wait
+    // for the store of the one before.
+    const char* start = reader.cursor;
+    const char* p = start;
     uint32_t value = 0;
-    int digits = 0;
-    while (isHexDigit(*reader.cursor)) {
-        value = (value << 4) | hexValue(*reader.cursor);  // keeps the low 32 bits of long runs
-        ++reader.cursor;
-        ++digits;
+    for (int digit; (digit = kHexDigits.value[static_cast<unsigned char>(*p)]) >= 0; ++p) {
+        value = (value << 4) | static_cast<uint32_t>(digit);  // keeps the low 32 bits of long runs
     }
-    if (digits == 0) return false;
+    if (p == start) return false;
+    reader.cursor = p;
     skipBlanks(reader);
-    *colour = digits <= 3 ? widenShortColour(value) : value;
+    *colour = p - start <= 3 ? widenShortColour(value) : value;
     return true;
 }
 

@@ -241,6 +241,10 @@ void readMarkSet(ConversionState& state, MarkSet& set) {
     const char* word = reader.token;
     if (sameWord(word, "replace")) {
         set.mode = 2;
+        // Only the first reading of a page draws highlights: the second
+        // needs the mode alone, and every page and its second reading start
+        // without one, so no list read here is ever drawn.
+        if (!state.pageOpen && !state.betweenPages) return;
         int dropped = 0;
         set.replaceCount = readNumberList(reader, set.replace, kReplacePenCapacity, &dropped);
         if (dropped > 0 && state.pageOpen) {

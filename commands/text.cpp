@@ -7,6 +7,7 @@
 #include "commands/background.h"
 #include "commands/pauses.h"
 #include "convert/warnings.h"
+#include "plugin/block_reads.h"
 #include "plugin/host.h"
 #include "transitions/transitions.h"
 
@@ -149,6 +150,22 @@ static constexpr PlainBytes plainBytes() {
 
 static constexpr PlainBytes kPlainBytes = plainBytes();
 
+// Where the run of plain bytes from p ends, sixteen bytes at a time while
+// a block lies in one page.
+static const char* afterPlainBytes(const char* p) {
+#ifdef KESTRO_BLOCK_READS
+    for (; blockFitsPage(p); p += kBlock) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        auto is = [&](char c) { return _mm_cmpeq_epi8(block, _mm_set1_epi8(c)); };
+        __m128i stops = _mm_or_si128(_mm_or_si128(_mm_or_si128(is('\0'), is('!')), _mm_or_si128(is('"'), is('\\'))),
+                                     _mm_or_si128(_mm_or_si128(is('['), is(']')), is('\t')));
+        if (auto found = static_cast<unsigned>(_mm_movemask_epi8(stops))) return p + __builtin_ctz(found);
+    }
+#endif
+    while (kPlainBytes.holds[static_cast<unsigned char>(*p)]) ++p;
+    return p;
+}
+
 // Writes the text as appends to t$: Scala variables (!name) become scala_
 // variables, and the rest becomes a string of the script. Returns whether
 // the text holds tabs; the last literal part is left for the caller to
@@ -159,7 +176,7 @@ static bool emitTextAppends(ConversionState& state, const char* text, int* pendi
     int length = *pending;
     for (const char* p = text;; ++p) {
         const char* run = p;
-        while (kPlainBytes.holds[static_cast<unsigned char>(*p)]) ++p;
+        p = afterPlainBytes(p);
         std::memcpy(gLiteral + length, run, static_cast<std::size_t>(p - run));
         length += static_cast<int>(p - run);
         char c = *p;
@@ -235,8 +252,9 @@ int translateText(ConversionState& state) {
     int32_t y = 0;
     readNumber(reader, &x);
     readNumber(reader, &y);
-    nextToken(reader);
-    if (!reader.token[0]) {
+    // The second reading of a page only counts the text: it is passed over.
+    bool holdsText = state.pageOpen ? nextToken(reader) && reader.token[0] : passToken(reader);
+    if (!holdsText) {
         // An empty text draws nothing and uses no brush, but it is an object
         // of the page that TEXTOUT counts.
         if (!state.pageOpen) {

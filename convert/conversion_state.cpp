@@ -41,13 +41,19 @@ void copyLongText(char* into, const char* from, int size) {
 
 void escapeForString(char* into, const char* text, int size) {
     if (size <= 0) return;
-    int length = 0;
-    for (const char* p = text; *p; ++p) {
-        bool escaped = *p == '\\' || *p == '"';
-        int needed = escaped ? 2 : 1;
-        if (length + needed > size - 1) break;
-        if (escaped) into[length++] = '\\';
-        into[length++] = *p;
+    auto room = static_cast<std::size_t>(size - 1);
+    std::size_t length = 0;
+    // Runs without a backslash or a quote are copied whole.
+    for (const char* p = text;;) {
+        std::size_t run = std::strcspn(p, "\\\"");
+        if (run > room - length) run = room - length;
+        std::memcpy(into + length, p, run);
+        length += run;
+        p += run;
+        if (*p != '\\' && *p != '"') break;  // the end, or no room for the next byte
+        if (length + 2 > room) break;
+        into[length++] = '\\';
+        into[length++] = *p++;
     }
     into[length] = '\0';
 }

@@ -108,8 +108,46 @@ constexpr CommandIndex buildCommandIndex() {
 constexpr CommandIndex kCommandIndex = buildCommandIndex();
 
 #ifdef KESTRO_BLOCK_READS
-// The word and each keyword of its length and first letter compared a block
-// at a time; nullptr with *decided false when the word does not fit a block.
+// Each keyword, NUL-padded to a block, in a slot chosen by its length and its
+// first two letters: no two keywords share a slot (checked below), so
+// one compare of the word's block with the block in its slot decides.
+constexpr int kCommandSlots = 128;
+
+constexpr unsigned commandSlot(unsigned length, unsigned char first, unsigned char second) {
+    return (length + first * 6u + second * 15u) % kCommandSlots;
+}
+
+struct CommandBlocks {
+    alignas(16) char keyword[kCommandSlots][kBlock];
+    int8_t entry[kCommandSlots];  // -1: no keyword
+};
+
+constexpr CommandBlocks buildCommandBlocks() {
+    CommandBlocks blocks{};
+    for (int8_t& entry : blocks.entry) entry = -1;
+    for (int i = 0; i < kCommandCount; ++i) {
+        const char* keyword = kCommandTable[i].keyword;
+        int length = keywordLength(keyword);
+        unsigned slot = commandSlot(static_cast<unsigned>(length), static_cast<unsigned char>(keyword[0]),
+                                    static_cast<unsigned char>(keyword[1]));
+        if (blocks.entry[slot] >= 0) return CommandBlocks{};  // a clash: no keyword found, caught below
+        blocks.entry[slot] = static_cast<int8_t>(i);
+        for (int at = 0; at < length; ++at) blocks.keyword[slot][at] = keyword[at];
+    }
+    return blocks;
+}
+
+constexpr CommandBlocks kCommandBlocks = buildCommandBlocks();
+
+constexpr bool everyKeywordHasItsSlot() {
+    int slots = 0;
+    for (int8_t entry : kCommandBlocks.entry) slots += entry >= 0;
+    return slots == kCommandCount && kLongestKeyword < static_cast<int>(kBlock);
+}
+static_assert(everyKeywordHasItsSlot(), "two command keywords share a slot: change commandSlot");
+
+// The word compared with the one keyword of its slot, terminator included;
+// nullptr with *decided false when the word does not fit a block.
 static const CommandEntry* findCommandInBlocks(const char* word, bool* decided) {
     *decided = false;
     if (!blockFitsPage(word)) return nullptr;
@@ -117,21 +155,15 @@ static const CommandEntry* findCommandInBlocks(const char* word, bool* decided) 
     auto ends = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(letters, _mm_setzero_si128())));
     if (!ends) return nullptr;
     *decided = true;
-    int length = __builtin_ctz(ends);
-    unsigned letter = static_cast<unsigned char>(word[0]) - unsigned{'A'};
-    if (length > kLongestKeyword || letter >= 26) return nullptr;
-    unsigned wanted = (1u << length) - 1;
-    for (int i = kCommandIndex.head[length][letter]; i >= 0; i = kCommandIndex.next[i]) {
-        const char* keyword = kCommandTable[i].keyword;
-        if (!blockFitsPage(keyword)) {
-            if (std::memcmp(keyword, word, static_cast<std::size_t>(length)) == 0) return &kCommandTable[i];
-            continue;
-        }
-        __m128i other = _mm_loadu_si128(reinterpret_cast<const __m128i*>(keyword));
-        auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(letters, other)));
-        if ((same & wanted) == wanted) return &kCommandTable[i];
-    }
-    return nullptr;
+    auto length = static_cast<unsigned>(__builtin_ctz(ends));
+    if (length == 0) return nullptr;
+    unsigned slot = commandSlot(length, static_cast<unsigned char>(word[0]), static_cast<unsigned char>(word[1]));
+    int entry = kCommandBlocks.entry[slot];
+    if (entry < 0) return nullptr;
+    __m128i keyword = _mm_load_si128(reinterpret_cast<const __m128i*>(kCommandBlocks.keyword[slot]));
+    auto same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(letters, keyword)));
+    unsigned wanted = (2u << length) - 1;
+    return (same & wanted) == wanted ? &kCommandTable[entry] : nullptr;
 }
 #endif
 

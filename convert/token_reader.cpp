@@ -330,10 +330,96 @@ bool nextToken(TokenReader& reader) {
     return true;
 }
 
+// Where the first byte of set stands from p on.
+static const char* firstOf(const ByteSet& set, const char* p, bool quoted) {
+#ifdef KESTRO_BLOCK_READS
+    const __m128i closing = _mm_set1_epi8(quoted ? '"' : ' ');
+    const __m128i tab = _mm_set1_epi8(quoted ? '\0' : '\t');
+    for (; blockFitsPage(p); p += kBlock) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
+                                                 _mm_or_si128(_mm_cmpeq_epi8(block, closing), _mm_cmpeq_epi8(block, tab))));
+        if (auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends))) return p + __builtin_ctz(stops);
+    }
+#else
+    (void)quoted;
+#endif
+    while (!in(set, *p)) ++p;
+    return p;
+}
+
+// Steps as nextToken does, storing nothing.
+bool passToken(TokenReader& reader) {
+    const char* p = reader.cursor;
+    if (*p == '\n' || *p == '\0') return false;
+    if (isBlank(*p)) {
+        reader.cursor = afterBlanks(p);
+        return false;
+    }
+    bool quoted = *p == '"';
+    p += quoted;
+    const ByteSet& runEnds = quoted ? kQuotedRunEnds : kBareRunEnds;
+    bool holdsText = false;
+    for (;;) {
+        const char* stop = firstOf(runEnds, p, quoted);
+        holdsText = holdsText || stop != p;
+        p = stop;
+        char c = *p;
+        if (c == '\0' || c == '\n') break;
+        if (quoted && c == '"') {
+            ++p;
+            break;
+        }
+        if (!quoted && isBlank(c)) break;
+        if (c == '\\') {
+            char stored = 0;
+            bool hasStored = true;
+            p = readEscape(reader, p, &stored, &hasStored);
+            holdsText = holdsText || hasStored;
+        } else {
+            ++p;
+            holdsText = true;
+        }
+    }
+    reader.cursor = afterBlanks(p);
+    return holdsText;
+}
+
 bool atNumber(const TokenReader& reader) {
     const char* p = reader.cursor;
     if (*p == '-') ++p;
     return isDigit(*p);
+}
+
+// Pens, colours and positions have one to three digits: read without a
+// loop. Where the number ends, or null (nothing read) for any other. A byte
+// is looked at only when the one before it was a digit, so the scan stays
+// within the text.
+static inline const char* afterTinyNumber(const char* p, uint32_t* value) {
+    auto digit = [](char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)) - uint32_t{'0'}; };
+    uint32_t first = digit(p[0]);
+    if (first > 9) return nullptr;
+    uint32_t second = digit(p[1]);
+    if (second > 9) {
+        *value = first;
+        return p + 1;
+    }
+    uint32_t third = digit(p[2]);
+    if (third > 9) {
+        *value = first * 10 + second;
+        return p + 2;
+    }
+    if (digit(p[3]) <= 9) return nullptr;
+    *value = first * 100 + second * 10 + third;
+    return p + 3;
+}
+
+// The blanks after a number: most often one space before the next.
+static inline const char* afterNumberBlanks(const char* p) {
+    if (*p == ' ' && !isBlank(p[1])) return p + 1;
+    return afterBlanks(p);
 }
 
 // Most numbers stand right at the cursor, unsigned and short: up to nine
@@ -341,6 +427,12 @@ bool atNumber(const TokenReader& reader) {
 // read, for any other.
 static inline bool readShortNumber(TokenReader& reader, int32_t* value) {
     const char* q = reader.cursor;
+    uint32_t tiny = 0;
+    if (const char* end = afterTinyNumber(q, &tiny)) {
+        reader.cursor = afterNumberBlanks(end);
+        *value = static_cast<int32_t>(tiny);
+        return true;
+    }
     if (!isDigit(*q)) return false;
     uint32_t small = static_cast<uint32_t>(*q++ - '0');
     for (int digits = 1; isDigit(*q) && digits < 9; ++digits) small = small * 10 + static_cast<uint32_t>(*q++ - '0');
@@ -398,6 +490,19 @@ bool readNumber(TokenReader& reader, int32_t* value) {
 int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* dropped) {
     int count = 0;
     int beyond = 0;
+    // Replace lists hold hundreds of short numbers: read through a local
+    // cursor while they last; any other number goes the common way below.
+    const char* p = reader.cursor;
+    uint32_t tiny = 0;
+    while (const char* end = afterTinyNumber(p, &tiny)) {
+        p = afterNumberBlanks(end);
+        if (count < capacity) {
+            values[count++] = static_cast<int32_t>(tiny);
+        } else {
+            ++beyond;
+        }
+    }
+    reader.cursor = p;
     while (atNumber(reader)) {
         int32_t value = 0;
         if (!readShortNumber(reader, &value)) readNumber(reader, &value);

@@ -33,6 +33,10 @@ void startReading(TokenReader& reader, const char* text);
 // at a line feed or the end of the text. Skips blanks and tabs after it.
 bool nextToken(TokenReader& reader);
 
+// Moves over one token as nextToken does, without storing it (reader.token
+// is not written), and returns whether the token holds a character.
+bool passToken(TokenReader& reader);
+
 // The common number rule. Returns false, leaving *value unchanged, when the
 // cursor is at the end of the line; otherwise converts like strtol (text
 // without digits, a lone sign included, gives 0) and moves over the sign,

@@ -4,6 +4,13 @@
 
 namespace kestro {
 
+static bool isAscii(const std::string& name) {
+    for (unsigned char c : name) {
+        if (c >= 0x80) return false;
+    }
+    return true;
+}
+
 static std::u32string latin1Reading(const std::string& name) {
     std::u32string text;
     text.reserve(name.size());
@@ -14,6 +21,7 @@ static std::u32string latin1Reading(const std::string& name) {
 // Strict UTF-8: no overlong forms, no surrogates, nothing past U+10FFFF.
 // False when the bytes are not UTF-8.
 static bool utf8Reading(const std::string& name, std::u32string& text) {
+    text.reserve(name.size());
     std::size_t at = 0;
     while (at < name.size()) {
         auto byte = [&](std::size_t i) { return static_cast<unsigned char>(name[i]); };
@@ -64,6 +72,8 @@ static const LatinComposition kLatinCompositions[] = {
 };
 
 static char32_t composedLatin(char32_t base, char32_t mark) {
+    // Most pairs end here: every mark of the table lies in this range.
+    if (mark < 0x300 || mark > 0x327) return 0;
     if (base == U'y' && mark == 0x308) return 0xFF;
     bool small = base >= U'a' && base <= U'z';
     char32_t capital = small ? base - 0x20 : base;
@@ -85,6 +95,8 @@ static void composeLatinLetters(std::u32string& text) {
 
 std::vector<std::u32string> readingsOf(const std::string& name) {
     std::vector<std::u32string> readings{latin1Reading(name)};
+    // Plain ASCII reads alike in both encodings, with nothing to compose.
+    if (isAscii(name)) return readings;
     std::u32string utf8;
     if (utf8Reading(name, utf8)) {
         composeLatinLetters(utf8);
@@ -98,13 +110,6 @@ std::u32string foldedCase(std::u32string text) {
         if ((c >= U'A' && c <= U'Z') || (c >= 0xC0 && c <= 0xDE && c != 0xD7)) c += 0x20;
     }
     return text;
-}
-
-static bool isAscii(const std::string& name) {
-    for (unsigned char c : name) {
-        if (c >= 0x80) return false;
-    }
-    return true;
 }
 
 static bool sameAsciiName(const std::string& a, const std::string& b) {

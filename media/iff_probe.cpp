@@ -88,16 +88,23 @@ static bool readBitmapHeader(ProbeFile& probe, AnimProbe& found) {
     return skipBytes(probe, kBitmapHeaderRest);
 }
 
-// Colours beyond the 256 the caller holds are skipped with the chunk.
+// Colours beyond the 256 the caller holds are skipped with the chunk. They
+// are read in one go; a map cut short by the end of the file or of the
+// budget keeps its whole colours before it fails.
 static bool readColourMap(ProbeFile& probe, uint32_t length, AnimProbe& found) {
     uint32_t count = length / 3;
     uint32_t stored = count < kColourCapacity ? count : kColourCapacity;
-    for (uint32_t i = 0; i < stored; ++i) {
-        uint32_t colour = 0;
-        if (!readBigEndian(probe, 3, &colour)) return false;
-        found.colours[i] = colour;
+    uint32_t affordable = probe.budget / 3 < stored ? probe.budget / 3 : stored;
+    unsigned char bytes[3 * kColourCapacity];
+    std::size_t got = affordable > 0 ? hostRead(bytes, 3 * std::size_t{affordable}, probe.file) : 0;
+    auto whole = static_cast<uint32_t>(got / 3);
+    probe.budget -= 3 * whole;
+    for (uint32_t i = 0; i < whole; ++i) {
+        const unsigned char* rgb = bytes + 3 * i;
+        found.colours[i] = uint32_t{rgb[0]} << 16 | uint32_t{rgb[1]} << 8 | rgb[2];
         if (i >= found.colourCount) found.colourCount = i + 1;
     }
+    if (whole < stored) return false;
     return skipBytes(probe, static_cast<uint64_t>(length) - 3ULL * stored + (length & 1));
 }
 

@@ -1,3 +1,6 @@
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "commands/attributes.h"
@@ -189,6 +192,21 @@ TEST_F(ObjectsTest, MarkReadsItsModeAndPens) {
     run(translateMark, "sparkle 4");
     EXPECT_EQ(h.state.mark.mode, 0);
     EXPECT_EQ(h.output(), "");
+}
+
+// The second reading of a page needs the mode alone: the pens stay those of
+// the first, which drew the highlights.
+TEST_F(ObjectsTest, TheSecondReadingOfAPageKeepsTheReplacePens) {
+    run(translateMark, "replace 4 5 6");
+    h.state.pageOpen = 0;
+    h.state.mark.mode = 0;
+    run(translateMark, "replace 7 8");
+    EXPECT_EQ(h.state.mark.mode, 2);
+    EXPECT_EQ(std::vector<int32_t>(h.state.mark.replace, h.state.mark.replace + h.state.mark.replaceCount),
+              (std::vector<int32_t>{4, 5, 6}));
+    h.state.betweenPages = true;
+    run(translateMark, "replace 7 8");
+    EXPECT_EQ(h.state.mark.replaceCount, 2);
 }
 
 TEST_F(ObjectsTest, HighlightImagesTable) {

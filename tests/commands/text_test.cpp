@@ -100,6 +100,20 @@ TEST_F(TextTest, TextConversionTable) {
     }
 }
 
+// Long texts are scanned a block at a time: every special byte is found
+// wherever it stands in its block.
+TEST_F(TextTest, SpecialBytesAtEveryPlaceOfALongText) {
+    for (int at = 0; at < 40; ++at) {
+        std::string lead(static_cast<std::size_t>(at), 'a');
+        TranslatorHarness one("");
+        one.setText("20 40 \"" + lead + "[b]\\\"c!d e" + lead + "\"\n");
+        translateText(one.state);
+        EXPECT_EQ(one.output(), drawn("t$=AddStr(t$,\"" + lead + "[[b]]\\\"c\")\nt$=AddStr(t$,scala_d)\n"
+                                      "t$=AddStr(t$,\" e" + lead + "\")\n"))
+            << at;
+    }
+}
+
 TEST_F(TextTest, TabsWriteTheStopsBeforeTheLastLiteral) {
     run(translateTabs, "100 -1 200");
     run(translateText, "20 40 \"!v\\ta\"");

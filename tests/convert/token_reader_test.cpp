@@ -52,6 +52,26 @@ TEST(TokenReaderTest, TokensAndEscapes) {
     }
 }
 
+// Passing over a token ends where reading it ends, on the same line, and
+// tells whether reading it would give any character.
+TEST(TokenReaderTest, PassingATokenMovesAsReadingIt) {
+    const char* const texts[] = {
+        "\"LE TROMBINOSCOPE des news\" pause 2\n", "\" lead\"x", "\"\"  next", "\"abc\nx", "a\\\nb c",
+        "\\\n c",  "path\\name", "tab\\tend two", "\"\\\"\\Ken sent me\\\"\\\"", "\"a\\\"\\\\\nb\" y",
+        "\"\\\n\"", "  blanks", "\n", "", "\"unclosed", "word\t\tnext",
+    };
+    for (const char* text : texts) {
+        TokenReader read;
+        startReading(read, text);
+        bool gotToken = nextToken(read) && read.token[0] != '\0';
+        TokenReader passed;
+        startReading(passed, text);
+        EXPECT_EQ(passToken(passed), gotToken) << text;
+        EXPECT_EQ(passed.cursor, passed.text + (read.cursor - read.text)) << text;
+        EXPECT_EQ(passed.lineNumber, read.lineNumber) << text;
+    }
+}
+
 TEST(TokenReaderTest, NoTokenAtTheEndOfALine) {
     TokenReader reader;
     startReading(reader, "\"abc\nx");
@@ -138,6 +158,19 @@ TEST(TokenReaderTest, NumberListsEndAtAWord) {
     startReading(reader, "1 2 3 4 5");
     EXPECT_EQ(readNumberList(reader, values, 2), 2);
     EXPECT_STREQ(reader.cursor, "");
+}
+
+// Short numbers, read without a loop, and the others mix in one list.
+TEST(TokenReaderTest, NumberListsOfShortAndLongNumbers) {
+    TokenReader reader;
+    startReading(reader, "7 42  255\t1000 -3 0012 99999999999 8\n9");
+    int32_t values[8] = {};
+    int dropped = 0;
+    EXPECT_EQ(readNumberList(reader, values, 7, &dropped), 7);
+    EXPECT_EQ(dropped, 1);
+    EXPECT_EQ(std::vector<int32_t>(values, values + 7), (std::vector<int32_t>{7, 42, 255, 1000, -3, 12, 2147483647}));
+    EXPECT_EQ(reader.clampedNumbers, 1);
+    EXPECT_STREQ(reader.cursor, "\n9");
 }
 
 // A word read a block at a time and one that reaches the end of a page,

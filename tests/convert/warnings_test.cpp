@@ -4,9 +4,11 @@
 // when nothing is missing.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "convert/warnings.h"
 #include "plugin/host.h"
 #include "tests/support/iff_builder.h"
 #include "tests/support/test_host.h"
@@ -293,6 +295,31 @@ TEST_F(WarningsTest, TheTextIsTheSameForEveryHost) {
     setHost(testHostInterface());
     EXPECT_TRUE(unheard.text == heard.text);
     EXPECT_TRUE(unheard.reports.empty());
+}
+
+// Warning texts are written in the module as the C library writes them:
+// precisions, null texts and the cut to the message buffer included.
+TEST(WarningTextTest, MessagesMatchTheLibraryFormatter) {
+    testHost().reset();
+    setHost(testHostInterface());
+    std::string longWord(700, 'w');
+    char expected[512];
+    auto check = [&](const char* format, auto... args) {
+        testHost().reports.clear();
+        warnAtLine(3, kValueCut, "subject", format, args...);
+        snprintf(expected, sizeof expected, format, args...);
+        ASSERT_EQ(testHost().reports.size(), 1u) << format;
+        EXPECT_EQ(testHost().reports.front().message, std::string(expected)) << format;
+    };
+    check("ATTRIBUTES %.200s is not known (ignored)", longWord.c_str());
+    check("%s: only the first %d values are kept (%d more ignored)", "STYLE", 19, -2147483647 - 1);
+    check("Cannot load picture %.900s !", longWord.c_str());
+    check("%s is %x, 100%% %s", "colour", 0xff8800u, longWord.c_str());
+    const char* volatile none = nullptr;  // not known to the compiler as null
+    check("%.3s|%.0s|%.4s|%.12s|%.5s", "abcdef", "x", "ab", static_cast<const char*>(none),
+          static_cast<const char*>(none));
+    check("no directive at all");
+    check("%5d and %-3s go to the host", 42, "x");
 }
 
 }  // namespace

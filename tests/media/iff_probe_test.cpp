@@ -164,6 +164,15 @@ TEST_F(IffProbeTest, ChunkLengthPastTheEndFails) {
     EXPECT_EQ(result.palette[0], 0x010203u);
 }
 
+TEST_F(IffProbeTest, ColourMapCutInsideAColourKeepsTheWholeOnes) {
+    std::string map = iffForm("ILBM", std::string("CMAP") + bigEndian32(9) + "\1\2\3\4\5\6\7\10");
+    ProbeResult result = probe(iffForm("ANIM", map));
+    EXPECT_FALSE(result.reached);
+    EXPECT_EQ(result.palette[0], 0x010203u);
+    EXPECT_EQ(result.palette[1], 0x040506u);
+    EXPECT_EQ(result.palette[2], kUntouched);
+}
+
 TEST_F(IffProbeTest, FilesWithoutABodyInReachAreGivenUpOnSoon) {
     // A megabyte of zeros, and a frame whose BODY follows 200,000 empty
     // chunks: the probe stops after a bounded number of bytes read.
