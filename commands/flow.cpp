@@ -207,15 +207,17 @@ void emitJumpToPage(ConversionState& state, int32_t page) {
 
 void dropJumpsToMissingPages(ConversionState& state) {
     ScriptOutput& output = *state.output;
-    const JumpList& list = state.pendingJumps;
+    JumpList& list = state.pendingJumps;
     if (output.failed || !output.text) return;
-    // One sweep: the jumps stand in the output in the order they were written,
-    // all of them after what was handed over.
+    // One sweep: the jumps stand in the output in the order they were written.
+    // Those still in memory are taken out here; the ones handed over already
+    // are kept at the front of the list, to be taken out by the host.
     std::size_t read = 0;
     std::size_t write = 0;
     const std::size_t base = output.handedOut;
+    int32_t handedOver = 0;
     for (int32_t i = 0; i < list.count; ++i) {
-        const PendingJump& jump = list.items[i];
+        const PendingJump jump = list.items[i];
         if (pageWritten(*state.pages, jump.page)) continue;
         // A next with no page at all to go to has no name: no page was met.
         if (jump.page <= state.pages->count) {
@@ -225,19 +227,22 @@ void dropJumpsToMissingPages(ConversionState& state) {
         } else {
             warnAtLine(jump.line, kMissingPage, nullptr, "%s: no page to jump to (jump dropped)", jump.command);
         }
+        if (jump.start < base) {
+            list.items[handedOver++] = jump;
+            continue;
+        }
         std::memmove(output.text + write, output.text + read, jump.start - base - read);
         write += jump.start - base - read;
         read = jump.end - base;
     }
+    // The last first: each removal leaves the places before it as they were.
+    for (int32_t i = handedOver - 1; i >= 0; --i) {
+        replaceOutputText(output, list.items[i].start, list.items[i].end - list.items[i].start, "", 0);
+    }
+    list.count = 0;
     if (read == write) return;
     std::memmove(output.text + write, output.text + read, output.length - read);
     output.length -= read - write;
-}
-
-std::size_t firstWaitingJump(ConversionState& state) {
-    JumpList& list = state.pendingJumps;
-    settleWrittenJumps(*state.pages, list);
-    return list.count ? list.items[0].start : outputPosition(*state.output);
 }
 
 void emitPageJump(ConversionState& state) {

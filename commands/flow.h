@@ -33,9 +33,6 @@ void emitJumpToPage(ConversionState& state, int32_t page);
 // Takes the jumps to pages that never got a block out of the output again,
 // each with a warning; to be called once every page is known.
 void dropJumpsToMissingPages(ConversionState& state);
-// Where the first jump that may still be dropped starts (the output's end
-// when none waits): the text before it stays as it is.
-std::size_t firstWaitingJump(ConversionState& state);
 
 // Frees the list of jumps to pages not written yet.
 void releaseJumpList(JumpList& list);

@@ -72,20 +72,17 @@ static void forgetPassedText(ConversionState& state, std::size_t* forgotten) {
     *forgotten = passed;
 }
 
-// A host that takes the text in pieces gets it about every 128 KiB, all of
-// it but the part a dropped jump may still take out again; the buffer stays
-// small and warm.
+// A host that takes the text in pieces gets it about every 128 KiB; the
+// buffer stays small and warm. A jump to a page that never comes is taken
+// out of what was handed over by the host at the end.
 constexpr std::size_t kHandOverStep = std::size_t{128} << 10;
 
 static void handOverSettledText(ConversionState& state) {
     ScriptOutput& output = *state.output;
     if (output.length < output.nextHandOver || !output.handsOver) return;
     if (output.handedOut == 0) foreseeBrushArrays(state);
-    // What stays is moved to the buffer's start: only when at least as much
-    // goes, so that a jump waiting long costs no more than growing would.
-    std::size_t keepFrom = firstWaitingJump(state);
-    if (keepFrom - output.handedOut >= output.length / 2) handOverOutput(output, keepFrom);
-    output.nextHandOver = output.length + kHandOverStep;
+    handOverOutput(output, outputPosition(output));
+    output.nextHandOver = kHandOverStep;
 }
 
 static int runMainLoop(ConversionState& state) {

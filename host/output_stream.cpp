@@ -56,21 +56,9 @@ void appendToStream(OutputStream& stream, const char* from, std::size_t length) 
     stream.length += length;
 }
 
-static bool readAt(OutputStream& stream, char* into, std::size_t length, std::size_t offset) {
+static bool writeAt(int descriptor, const char* from, std::size_t length, std::size_t offset) {
     while (length > 0) {
-        ssize_t got = ::pread(stream.descriptor, into, length, static_cast<off_t>(offset));
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into += got;
-        offset += static_cast<std::size_t>(got);
-        length -= static_cast<std::size_t>(got);
-    }
-    return true;
-}
-
-static bool writeAt(OutputStream& stream, const char* from, std::size_t length, std::size_t offset) {
-    while (length > 0) {
-        ssize_t put = ::pwrite(stream.descriptor, from, length, static_cast<off_t>(offset));
+        ssize_t put = ::pwrite(descriptor, from, length, static_cast<off_t>(offset));
         if (put < 0 && errno == EINTR) continue;
         if (put <= 0) return false;
         from += put;
@@ -80,45 +68,99 @@ static bool writeAt(OutputStream& stream, const char* from, std::size_t length, 
     return true;
 }
 
-// Moves the bytes from offset to the end by shift (either way), a chunk at a
-// time, starting at the end that is not overwritten.
-static bool moveTail(OutputStream& stream, std::size_t offset, std::size_t to) {
-    constexpr std::size_t kChunk = std::size_t{1} << 20;
-    std::size_t total = stream.length - offset;
-    std::vector<char> chunk(std::min(total, kChunk));
-    for (std::size_t done = 0; done < total;) {
-        std::size_t count = std::min(chunk.size(), total - done);
-        // Growing, the last chunk goes first; shrinking, the first.
-        std::size_t at = to > offset ? total - done - count : done;
-        if (!readAt(stream, chunk.data(), count, offset + at) || !writeAt(stream, chunk.data(), count, to + at)) {
-            return false;
-        }
-        done += count;
+void rewriteInStream(OutputStream& stream, std::size_t offset, std::size_t count, const char* text,
+                     std::size_t length) {
+    if (!stream.problem.empty()) return;
+    // Each edit lies before the one given earlier, so every offset holds in
+    // the file as it was written.
+    bool ordered = stream.edits.empty() || offset + count <= stream.edits.back().offset;
+    if (offset > stream.length || count > stream.length - offset || !ordered) {
+        stream.problem = std::strerror(EINVAL);
+        return;
+    }
+    stream.edits.push_back({offset, count, std::string(text, length)});
+}
+
+// Copies count bytes from offset of one file to the end of another: in the
+// kernel where the file system can, else through a buffer.
+static bool copyRange(int from, std::size_t offset, std::size_t count, int to) {
+    auto at = static_cast<off_t>(offset);
+    while (count > 0) {
+        ssize_t copied = ::copy_file_range(from, &at, to, nullptr, count, 0);
+        if (copied < 0 && errno == EINTR) continue;
+        if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) break;
+        if (copied <= 0) return false;
+        count -= static_cast<std::size_t>(copied);
+    }
+    std::vector<char> buffer(std::min<std::size_t>(count, std::size_t{1} << 20));
+    while (count > 0) {
+        ssize_t got = ::pread(from, buffer.data(), std::min(buffer.size(), count), at);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0 || !writeAll(to, buffer.data(), static_cast<std::size_t>(got)).empty()) return false;
+        at += got;
+        count -= static_cast<std::size_t>(got);
     }
     return true;
 }
 
-void rewriteInStream(OutputStream& stream, std::size_t offset, std::size_t count, const char* text,
-                     std::size_t length) {
-    if (!stream.problem.empty()) return;
-    if (offset > stream.length || count > stream.length - offset) {
-        stream.problem = std::strerror(EINVAL);
-        return;
+// The file written again beside the target with its edits made, in the place
+// of the first; false (problem set) on failure.
+static bool rewriteWithEdits(OutputStream& stream) {
+    std::string pattern = stream.target + ".kestro-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    int descriptor = mkstemp(name.data());
+    if (descriptor < 0) {
+        noteProblem(stream);
+        return false;
     }
-    errno = 0;
-    std::size_t newLength = stream.length - count + length;
-    bool done = (length == count || moveTail(stream, offset + count, offset + length)) &&
-                (newLength >= stream.length || ::ftruncate(stream.descriptor, static_cast<off_t>(newLength)) == 0) &&
-                writeAt(stream, text, length, offset) &&
-                ::lseek(stream.descriptor, static_cast<off_t>(newLength), SEEK_SET) >= 0;
+    bool done = true;
+    std::size_t read = 0;
+    std::size_t length = 0;
+    for (auto edit = stream.edits.rbegin(); done && edit != stream.edits.rend(); ++edit) {
+        done = copyRange(stream.descriptor, read, edit->offset - read, descriptor) &&
+               writeAll(descriptor, edit->text.data(), edit->text.size()).empty();
+        length += edit->offset - read + edit->text.size();
+        read = edit->offset + edit->count;
+    }
+    done = done && copyRange(stream.descriptor, read, stream.length - read, descriptor);
     if (!done) {
         noteProblem(stream);
+        ::close(descriptor);
+        ::unlink(name.data());
+        return false;
+    }
+    ::close(stream.descriptor);
+    // The first file was beside the target, or the target itself, new: the
+    // edited one takes its place either way.
+    if (stream.replaces) ::unlink(stream.written.c_str());
+    if (!stream.replaces) stream.mode = defaultMode();
+    stream.replaces = true;
+    stream.descriptor = descriptor;
+    stream.written = name.data();
+    stream.length = length + stream.length - read;
+    return true;
+}
+
+static void makeEdits(OutputStream& stream) {
+    if (!stream.problem.empty() || stream.edits.empty()) return;
+    errno = 0;
+    bool inPlace = true;
+    for (const OutputStream::Edit& edit : stream.edits) inPlace = inPlace && edit.count == edit.text.size();
+    if (!inPlace) {
+        rewriteWithEdits(stream);
         return;
     }
-    stream.length = newLength;
+    for (const OutputStream::Edit& edit : stream.edits) {
+        if (!writeAt(stream.descriptor, edit.text.data(), edit.text.size(), edit.offset)) {
+            noteProblem(stream);
+            return;
+        }
+    }
 }
 
 std::string finishOutputStream(OutputStream& stream, const char* rest, std::size_t length) {
+    makeEdits(stream);
     appendToStream(stream, rest, length);
     errno = 0;
     // As for a text written whole: only a file that replaces another must be

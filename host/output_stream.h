@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 #include "host/host_tables.h"
 
@@ -21,6 +22,14 @@ struct OutputStream {
     mode_t mode = 0;       // target's permissions, for the renamed file
     std::size_t length = 0;
     std::string problem;   // the first failure ("" none); later pieces are dropped
+    // Rewrites of what was written, made when the file is finished: the
+    // module gives them last first, each at its place in the file as written.
+    struct Edit {
+        std::size_t offset;
+        std::size_t count;
+        std::string text;
+    };
+    std::vector<Edit> edits;
 };
 
 // Opens the output named path for writing while converting: a new file in
@@ -33,7 +42,9 @@ bool openOutputStream(const std::string& path, OutputStream& stream);
 // Appends a piece.
 void appendToStream(OutputStream& stream, const char* from, std::size_t length);
 
-// Replaces count bytes at offset with length bytes, moving what follows.
+// Replaces count bytes at offset with length bytes, moving what follows
+// (when the file is finished: edits of one length are written in place, the
+// others copy the file once, whatever their number).
 void rewriteInStream(OutputStream& stream, std::size_t offset, std::size_t count, const char* text,
                      std::size_t length);
 

@@ -91,14 +91,18 @@ TEST_F(DriverTest, ALongScriptGivesTheSameTextWithEveryHost) {
     EXPECT_TRUE(testHost().liveBlocks.empty());
 }
 
-// A host that takes the text in pieces gets the same text: pieces held back
-// for a jump that is dropped in the end, or for a page written much later,
-// and a header rewritten after it was handed over.
+// A host that takes the text in pieces gets the same text: a jump dropped in
+// the end and a header rewritten after they were handed over, a jump to a
+// page written much later.
 TEST_F(DriverTest, TheTextTakenInPiecesIsTheTextReturnedWhole) {
     std::string pages;
+    std::string gaps;  // every 700th page jumps to a page that never comes
     for (int page = 1; page <= 3000; ++page) {
-        pages += "EVENT P" + std::to_string(page) +
-                 "\nTEXT 10 10 \"page\"\nBUTTON position 0 0 9 9 next\nPAUSE -1\nEND\n";
+        std::string block = "EVENT P" + std::to_string(page) +
+                            "\nTEXT 10 10 \"page\"\nBUTTON position 0 0 9 9 next\nPAUSE -1\nEND\n";
+        pages += block;
+        if (page % 700 == 0) block.insert(block.find("PAUSE"), "GOTO Gone" + std::to_string(page) + "\n");
+        gaps += block;
     }
     std::string boxes;
     for (int box = 1; box <= 100000; ++box) boxes += "BOX 0 0 1 1\n";
@@ -106,23 +110,23 @@ TEST_F(DriverTest, TheTextTakenInPiecesIsTheTextReturnedWhole) {
     for (int line = 1; line <= 20000; ++line) comments += "; " + std::string(100, 'c') + "\n";
     // The header's size foreseen from the part read before the first piece:
     // right, too small, too large.
-    // A jump waiting from the start holds everything back.
-    const std::pair<std::string, bool> scripts[] = {
-        {"V3\n" + pages, true},
-        {"V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto Nowhere\nEND\n" + pages, false},
-        {"V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto P3000\nEND\n" + pages, false},
-        {"V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 10399 * 12) + "END\n", true},
-        {"V3\nEVENT Many\nBLANK 640 480\n" + boxes + "END\n", true},
-        {"V3\n" + pages + "EVENT Many\nBLANK 640 480\n" + boxes + "END\n", true},
-        {"V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 12000 * 12) + comments + "END\n", true},
+    const std::string scripts[] = {
+        "V3\n" + pages,
+        "V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto Nowhere\nEND\n" + pages,
+        "V3\nEVENT Menu\nBUTTON position 0 0 9 9 goto P3000\nEND\n" + pages,
+        "V3\n" + gaps + "EVENT Last\nGOTO Gone\nEND\n",
+        "V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 10399 * 12) + "END\n",
+        "V3\nEVENT Many\nBLANK 640 480\n" + boxes + "END\n",
+        "V3\n" + pages + "EVENT Many\nBLANK 640 480\n" + boxes + "END\n",
+        "V3\nEVENT Many\nBLANK 640 480\n" + boxes.substr(0, 12000 * 12) + comments + "END\n",
     };
-    for (const auto& [script, handedOver] : scripts) {
+    for (const std::string& script : scripts) {
         testHost().takesText = false;
         ConversionResult whole = convertText(script);
         testHost().takesText = true;
         ConversionResult pieces = convertText(script);
         ASSERT_TRUE(whole.converted && pieces.converted);
-        EXPECT_EQ(testHost().takenPieces > 1, handedOver);
+        EXPECT_GT(testHost().takenPieces, 1);
         EXPECT_TRUE(pieces.text == whole.text) << script.substr(0, 60);
         EXPECT_EQ(pieces.reports, whole.reports);
     }

@@ -93,8 +93,8 @@ TEST_F(KestroCommandTest, AFailedConversionLeavesTheOldOutput) {
 // A long text goes to its file in pieces while it is converted: new or
 // replacing an old one, the file holds what standard output gets, also when
 // the header is rewritten at the end with more digits or fewer than it was
-// given (the text behind moving along) and when a jump taken out again was
-// held back.
+// given (the text behind moving along) and when a jump written long before
+// is taken out again.
 TEST_F(KestroCommandTest, AFileWrittenWhileConvertingHoldsTheWholeText) {
     std::string boxes = "EVENT Many\nBLANK 640 480\n";
     for (int box = 1; box <= 100000; ++box) boxes += "BOX 0 0 1 1\n";
