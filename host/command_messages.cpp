@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <set>
@@ -102,7 +103,13 @@ static void reportMessageAt(const std::string& place, int32_t level, const char*
     static std::string text;
     text.assign("kestro: ");
     text.append(place.c_str(), std::strlen(place.c_str()));
-    if (line > 0) text.append(":").append(std::to_string(line));
+    if (line > 0) {
+        char digits[12];
+        char* end = digits + sizeof digits;
+        char* start = end;
+        for (auto value = static_cast<uint32_t>(line); value; value /= 10) *--start = static_cast<char>('0' + value % 10);
+        text.append(":").append(start, static_cast<std::size_t>(end - start));
+    }
     text.append(error ? ": error: " : ": warning: ");
     text.append(message.c_str(), std::strlen(message.c_str())).append("\n");
     fwrite(text.data(), 1, text.size(), stderr);
@@ -119,7 +126,7 @@ static bool placedInSubject(const char* code) {
     static const char* const kIniCodes[] = {"unknown-ini-key", "bad-ini-value", "unordered-ini-font-path",
                                             "ini-read-error"};
     for (const char* iniCode : kIniCodes) {
-        if (code && std::strcmp(code, iniCode) == 0) return true;
+        if (code && code[0] == iniCode[0] && std::strcmp(code, iniCode) == 0) return true;
     }
     return false;
 }

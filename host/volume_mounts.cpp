@@ -182,8 +182,7 @@ std::vector<std::string> scriptsInside(const MountedVolume& volume) {
     return scripts;
 }
 
-std::string withPlacesShown(const std::string& text) {
-    std::string shown = text;
+std::string withPlacesShown(std::string shown) {
     for (const auto& mount : mounts()) {
         const std::string& folder = mount->volume.folder;
         for (std::size_t at = shown.find(folder); at != std::string::npos; at = shown.find(folder, at)) {

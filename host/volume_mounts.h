@@ -50,7 +50,7 @@ std::vector<std::string> scriptsInside(const MountedVolume& volume);
 
 // A text with every unpacked folder written as the place it stands for:
 // "/tmp/kestro-volume-x/Pics" becomes "show.adf:Pics".
-std::string withPlacesShown(const std::string& text);
+std::string withPlacesShown(std::string text);
 
 // Reports what was left out of each volume: refused names and links as
 // warnings, damaged data as errors. Returns the number of errors.
