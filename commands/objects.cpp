@@ -247,6 +247,10 @@ void readMarkSet(ConversionState& state, MarkSet& set) {
         if (!state.pageOpen && !state.betweenPages) return;
         int dropped = 0;
         set.replaceCount = readNumberList(reader, set.replace, kReplacePenCapacity, &dropped);
+        set.changedCount = 0;
+        for (int32_t k = 0; k < set.replaceCount; ++k) {
+            if (set.replace[k] != k) set.changed[set.changedCount++] = k;
+        }
         if (dropped > 0 && state.pageOpen) {
             warn(state, kValueCut, "replace", "%s replace: only the first %d pens are kept (%d more ignored)",
                  &set == &state.mark ? "MARK" : "SELECT", kReplacePenCapacity, dropped);
@@ -285,9 +289,9 @@ int translateMark(ConversionState& state) {
 
 static void emitReplaceColours(ConversionState& state, const MarkSet& set) {
     int32_t n = 0;
-    for (int32_t k = 0; k < set.replaceCount; ++k) {
+    for (int32_t i = 0; i < set.changedCount; ++i) {
+        int32_t k = set.changed[i];
         int32_t pen = set.replace[k];
-        if (pen == k) continue;
         emitMarkColour(state, "cols[%d]=$%x ", "cols[%d]=GetPen(%d) ", n + 1, pen);
         emitMarkColour(state, "cols[%d]=$%x ", "cols[%d]=GetPen(%d) ", n, k);
         n += 2;

@@ -62,6 +62,10 @@ struct MarkSet {
     int32_t fillPen = 0;
     int32_t replace[kReplacePenCapacity] = {};
     int32_t replaceCount = 0;
+    // The places k whose pen is not k itself, the only ones a highlight
+    // writes; found once when the list is read, not for every button.
+    int32_t changed[kReplacePenCapacity] = {};
+    int32_t changedCount = 0;
 };
 
 // Attribute flags, pens, style values and dirty marks (see attributes.h for
