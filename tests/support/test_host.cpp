@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdarg>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -259,10 +260,8 @@ static void takeText(const char* from, size_t length) {
 
 static void rewriteText(size_t offset, size_t count, const char* text, size_t length) {
     std::string& taken = testHost().takenText;
-    if (offset > taken.size() || count > taken.size() - offset) {
-        ADD_FAILURE() << "rewrite of " << count << " bytes at " << offset << " past the " << taken.size() << " taken";
-        return;
-    }
+    // A rewrite past what was handed over is a fault of the module.
+    if (offset > taken.size() || count > taken.size() - offset) std::abort();
     taken.replace(offset, count, text, length);
 }
 
