@@ -281,26 +281,13 @@ struct TransitionKind {
 };
 
 TransitionKind kindOf(const char* name) {
-    // A script uses a few wipes over and over: the kinds of the last few are
-    // kept, by their exact text.
-    struct Kept {
-        char name[32];
-        TransitionKind kind;
-    };
-    static Kept kept[4] = {};
-    static unsigned nextKept = 0;
-    for (const Kept& entry : kept) {
-        if (entry.name[0] == name[0] && name[0] && std::strcmp(entry.name, name) == 0) return entry.kind;
-    }
+    static KeptNames<TransitionKind> kept;
+    if (const TransitionKind* known = kept.find(name)) return *known;
     TransitionKind kind;
     kind.link = sameWord(name, "link");
     if (!kind.link) kind.special = findSpecial(name);
     if (!kind.link && !kind.special) kind.row = findEffectRow(name);
-    if (std::strlen(name) < sizeof kept[0].name) {
-        Kept& entry = kept[nextKept++ % 4];
-        std::strcpy(entry.name, name);
-        entry.kind = kind;
-    }
+    kept.keep(name, kind);
     return kind;
 }
 

@@ -53,25 +53,10 @@ static SpeedClass speedClassOf(const char* wipeName) {
 int32_t speedCodeFor(const char* wipeName, int32_t scalaSpeed) {
     // Without a speed of its own the wipe runs at the speed the options give.
     if (scalaSpeed == -1) return -1;
-    // A script uses a few wipes over and over: the classes of the last few
-    // are kept.
-    struct Kept {
-        char name[32];
-        SpeedClass speedClass;
-    };
-    static Kept kept[4] = {};
-    static unsigned nextKept = 0;
-    for (const Kept& entry : kept) {
-        if (entry.name[0] == wipeName[0] && wipeName[0] && std::strcmp(entry.name, wipeName) == 0) {
-            return speedCodeIn(entry.speedClass, scalaSpeed);
-        }
-    }
+    static KeptNames<SpeedClass> kept;
+    if (const SpeedClass* known = kept.find(wipeName)) return speedCodeIn(*known, scalaSpeed);
     SpeedClass speedClass = speedClassOf(wipeName);
-    if (std::strlen(wipeName) < sizeof kept[0].name) {
-        Kept& entry = kept[nextKept++ % 4];
-        std::strcpy(entry.name, wipeName);
-        entry.speedClass = speedClass;
-    }
+    kept.keep(wipeName, speedClass);
     return speedCodeIn(speedClass, scalaSpeed);
 }
 
