@@ -253,7 +253,12 @@ ResolvedName resolveFrom(NameResolver& resolver, const std::string& written, con
         result.searched.push_back(base);
         return result;
     }
-    if (base == "/" || !hasParentSteps(steps)) {
+    // A plain name in a folder already listed is answered by the listing:
+    // the look at the disk would only repeat it (a script's media are often
+    // tried first beside the script, where most are not).
+    bool listedName = !forWriting && steps.size() == 1 && !steps[0].parent &&
+                      resolver.listings.find(base) != resolver.listings.end();
+    if (!listedName && (base == "/" || !hasParentSteps(steps))) {
         auto nameOf = [](const Step& step) { return step.parent ? std::string("..") : step.name; };
         std::string folder = base;
         for (std::size_t i = 0; i + 1 < steps.size(); ++i) folder = joined(folder, nameOf(steps[i]));
