@@ -158,6 +158,18 @@ void warnOfTie(NameResolver& resolver, const std::string& written, const std::st
                                chosen + "\"");
 }
 
+// A plain ASCII name has one reading, folded by ASCII alone: a name that is
+// not in the folder is told without building its readings.
+bool isMissingAsciiName(const FolderListing& listing, const std::string& component) {
+    std::u32string folded;
+    folded.reserve(component.size());
+    for (unsigned char c : component) {
+        if (c >= 0x80) return false;
+        folded.push_back(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
+    }
+    return listing.byFoldedName.find(folded) == listing.byFoldedName.end();
+}
+
 // The name in folder that component stands for, best first: the same bytes,
 // then the same text in the other encoding, then the same text in another
 // case; among equals the first in byte order, with a warning.
@@ -173,6 +185,7 @@ bool findEntry(NameResolver& resolver, const std::string& written, const std::st
         }
     }
     FolderListing& listing = listingOf(resolver, folder);
+    if (isMissingAsciiName(listing, component)) return false;
     std::vector<std::u32string> readings = readingsOf(component);
     std::vector<std::uint32_t> candidates;
     for (const std::u32string& reading : readings) {
@@ -347,23 +360,34 @@ static bool sameAssigns(const AssignList& a, const AssignList& b) {
     return true;
 }
 
-static std::string currentFolderOf(const NameResolver& resolver) {
-    return resolver.fixedCurrentFolder.empty() ? currentFolder() : resolver.fixedCurrentFolder;
+static const std::string& currentFolderOf(NameResolver& resolver) {
+    if (!resolver.fixedCurrentFolder.empty()) return resolver.fixedCurrentFolder;
+    resolver.askedCurrentFolder = currentFolder();
+    return resolver.askedCurrentFolder;
+}
+
+// Whether key is the three texts joined by newlines, without joining them.
+static bool isJoinedKey(const std::string& key, const std::string& a, const std::string& b, const std::string& c) {
+    if (key.size() != a.size() + b.size() + c.size() + 2) return false;
+    return key.compare(0, a.size(), a) == 0 && key[a.size()] == '\n' && key.compare(a.size() + 1, b.size(), b) == 0 &&
+           key[a.size() + 1 + b.size()] == '\n' && key.compare(a.size() + b.size() + 2, c.size(), c) == 0;
 }
 
 // Returns the current folder.
-static std::string keepResultsFor(NameResolver& resolver) {
-    std::string current = currentFolderOf(resolver);
-    std::string in = current + '\n' + resolver.scriptFolder + '\n' + resolver.scriptName;
-    if (in == resolver.resolvedIn && sameAssigns(resolver.assigns, resolver.resolvedAssigns)) return current;
+static const std::string& keepResultsFor(NameResolver& resolver) {
+    const std::string& current = currentFolderOf(resolver);
+    if (isJoinedKey(resolver.resolvedIn, current, resolver.scriptFolder, resolver.scriptName) &&
+        sameAssigns(resolver.assigns, resolver.resolvedAssigns)) {
+        return current;
+    }
     resolver.resolved.clear();
-    resolver.resolvedIn = std::move(in);
+    resolver.resolvedIn = current + '\n' + resolver.scriptFolder + '\n' + resolver.scriptName;
     resolver.resolvedAssigns = resolver.assigns;
     return current;
 }
 
 ResolvedName resolveName(NameResolver& resolver, const std::string& written) {
-    std::string current = keepResultsFor(resolver);
+    const std::string& current = keepResultsFor(resolver);
     auto kept = resolver.resolved.find(written);
     if (kept != resolver.resolved.end()) return kept->second;
     ResolvedName result = resolve(resolver, written, false, current);

@@ -67,6 +67,7 @@ struct NameResolver {
     // The current folder, when the host never changes it during a run: then
     // it is not asked for again with every name.
     std::string fixedCurrentFolder;
+    std::string askedCurrentFolder;  // otherwise, as last asked for
 };
 
 // An existing file or folder that the name as written stands for.
