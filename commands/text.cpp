@@ -6,6 +6,7 @@
 #include "commands/attributes.h"
 #include "commands/background.h"
 #include "commands/pauses.h"
+#include "convert/flow_replay.h"
 #include "convert/warnings.h"
 #include "plugin/block_reads.h"
 #include "plugin/host.h"
@@ -250,10 +251,23 @@ int translateText(ConversionState& state) {
     if (state.scriptVersion == 1) beginVersion1Object(state);
     int32_t x = 0;
     int32_t y = 0;
-    readNumber(reader, &x);
-    readNumber(reader, &y);
-    // The second reading of a page only counts the text: it is passed over.
-    bool holdsText = state.pageOpen ? nextToken(reader) && reader.token[0] : passToken(reader);
+    bool holdsText = false;
+    NotedLine* note = state.notedLine;
+    if (!state.pageOpen && note && note->textEnd) {
+        // The second reading goes on where the first one's text ended.
+        reader.cursor = note->textEnd;
+        holdsText = note->holdsText;
+    } else {
+        int32_t line = reader.lineNumber;
+        readNumber(reader, &x);
+        readNumber(reader, &y);
+        // The second reading of a page only counts the text: it is passed over.
+        holdsText = state.pageOpen ? nextToken(reader) && reader.token[0] : passToken(reader);
+        if (state.pageOpen && note && reader.lineNumber == line) {
+            note->textEnd = reader.cursor;
+            note->holdsText = holdsText;
+        }
+    }
     if (!holdsText) {
         // An empty text draws nothing and uses no brush, but it is an object
         // of the page that TEXTOUT counts.

@@ -125,6 +125,7 @@ struct ReadPosition {
 };
 
 struct AnimProbeCache;
+struct NotedLine;
 
 struct ConversionState {
     // Shared process-wide parts, reached through the state.
@@ -154,6 +155,9 @@ struct ConversionState {
     // once, like those before the first page.
     bool betweenPages = false;
     ReadPosition pageStart;
+    // The flow note of the line being translated, in either reading of a
+    // page; null for a line that has none.
+    NotedLine* notedLine = nullptr;
     ObjectWipeState pageStartWipe;  // the object wipe as the page started
     int32_t brushCount = 1;
     int32_t highestBrushCount = 1;  // the largest brushCount any definition pass reached

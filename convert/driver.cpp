@@ -116,7 +116,9 @@ static int runMainLoop(ConversionState& state) {
         bool noted = firstReading && noteLine(notes, entry, reader);
         const char* pageBefore = state.pageStart.cursor;
         int32_t lineBefore = reader.lineNumber;
+        state.notedLine = noted ? &notes.lines[notes.count - 1] : nullptr;
         int code = runCommand(state, entry, state.command);
+        state.notedLine = nullptr;
         if (code != kOk) return code;
         skipRestOfLine(reader);
         if (state.pageStart.cursor != pageBefore) {

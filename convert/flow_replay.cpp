@@ -22,7 +22,7 @@ bool noteLine(FlowNotes& notes, const CommandEntry* entry, const TokenReader& re
         notes.exact = false;
         return false;
     }
-    notes.lines[notes.count++] = {reader.cursor, reader.lineNumber, entry, nullptr, 0};
+    notes.lines[notes.count++] = {reader.cursor, reader.lineNumber, entry, nullptr, 0, nullptr, false};
     return true;
 }
 
@@ -44,12 +44,14 @@ int replayFlowPass(ConversionState& state, FlowNotes& notes) {
         // The lines between two noted ones do nothing only while the second
         // reading goes on as it began.
         if (state.pageOpen != 0 || state.betweenPages) return kOk;
-        const NotedLine& line = notes.lines[i];
+        NotedLine& line = notes.lines[i];
         reader.cursor = line.afterWord;
         reader.lineNumber = line.lineNumber;
         copyText(state.command, line.entry->keyword, kCommandWordSize);
         state.lastCommand = state.command;
+        state.notedLine = &line;
         int code = runCommand(state, line.entry, state.command);
+        state.notedLine = nullptr;
         if (code != kOk) return code;
         skipRestOfLine(reader);
         // Read otherwise than the first time: line by line from here.

@@ -24,6 +24,11 @@ struct NotedLine {
     const CommandEntry* entry = nullptr;
     const char* end = nullptr;  // where the first reading of the line ended
     int32_t linesRead = 0;      // line ends read past its own
+    // TEXT: where the first reading's text ended, and whether it held any;
+    // the second reading needs no more of the line before it. Null when the
+    // line is no TEXT or its text went on into the next line.
+    const char* textEnd = nullptr;
+    bool holdsText = false;
 };
 
 struct FlowNotes {

@@ -68,6 +68,34 @@ TEST_F(DriverTest, ContinuedLinesAreReadTheSecondTimeAsBefore) {
               "Goto(STARTSCRIPT)\n");
 }
 
+// The second reading goes on where the first one's text ended: the wipe
+// fields after a text, an empty text counted by TEXTOUT, a text continued
+// onto the next line.
+TEST_F(DriverTest, TheSecondReadingGoesOnWhereEachTextEnded) {
+    ConversionResult result = convertText(
+        "V1\nEVENT P1\nTEXT 10 10 \"one\" 5 2 3\nTEXT 10 20 \"\"\nTEXT 10 30 \"two\\\nlines\" 7 1 4\nTEXTOUT 3\n"
+        "TEXT 10 40 \"three\" 9 3\nEND\n");
+    ASSERT_TRUE(result.converted);
+    EXPECT_EQ(programBody(result.text),
+              "/**********************************************************************/\n\n"
+              "; BEGIN P1\nGosub(KESTRO1)\nGoto(STARTSCRIPT)\nLabel(KESTRO1)\nisevent=FALSE\nClearEvents()\n"
+              "fontsizes={8}\nf$=\"topaz.font\"\nGosub(SETFONTEXT)\nbrushcount=1\ndx=10\ndy=10\nt$=\"\"\n"
+              "t$=AddStr(t$,\"one\")\nGosub(DRAWTEXT)\n"
+              "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\nbrushcount=2\ndx=10\ndy=30\n"
+              "t$=\"\"\nt$=AddStr(t$,\"twolines\")\nGosub(DRAWTEXT)\n"
+              "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\nbrushcount=3\ndx=10\ndy=40\n"
+              "t$=\"\"\nt$=AddStr(t$,\"three\")\nGosub(DRAWTEXT)\n"
+              "DisplayBrush(brushcount,brushx[brushcount],brushy[brushcount])\nUndo(#BRUSH,1)\nUndo(#BRUSH,2)\n"
+              "Undo(#BRUSH,3)\nbasebrushcount = 1\nStartTimer(1)\nWait(2, #SECONDS)\nbrushcount=1\n"
+              "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #SCROLLBOTTOM, #SLOWSPEED)\n"
+              "Wait(1, #SECONDS)\nbrushcount=2\n"
+              "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #PUSHBOTTOM, 4)\n"
+              "brushcount=2\nUndoFX(#BRUSH, brushcount, #PUSHBOTTOM, 4)\nWait(3, #SECONDS)\nbrushcount=3\n"
+              "DisplayBrushFX(brushcount, brushx[brushcount], brushy[brushcount], #REVEALBOTTOM, #NORMALSPEED)\n"
+              "startbrushcount = 1\nendbrushcount = 4\n; END KESTRO1\n"
+              "\nGoto(STARTSCRIPT)\n");
+}
+
 TEST_F(DriverTest, ALongScriptGivesTheSameTextWithEveryHost) {
     // Long enough for the text to grow many times and for the read part of
     // the script to be given back (the test host overwrites what it gets).
