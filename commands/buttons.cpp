@@ -3,6 +3,7 @@
 #include "commands/background.h"
 #include "commands/flow.h"
 #include "commands/objects.h"
+#include "convert/flow_replay.h"
 #include "convert/warnings.h"
 #include "media/iff_probe.h"
 #include "plugin/host.h"
@@ -295,14 +296,17 @@ int translateButton(ConversionState& state) {
     ButtonRectangle rect;
     if (!state.pageOpen) {
         // Keep the brush numbers of the highlight images the first pass made.
-        if (readButtonRectangle(state, &rect) && !isDegenerate(rect)) {
-            if (state.mark.mode) state.brushCount += 1;
-            if (state.select.mode) state.brushCount += 1;
-        }
+        bool drawn = false;
+        if (!takeNotedPart(state, &drawn)) drawn = readButtonRectangle(state, &rect) && !isDegenerate(rect);
+        if (drawn && state.mark.mode) state.brushCount += 1;
+        if (drawn && state.select.mode) state.brushCount += 1;
         return kOk;
     }
     ensureBackground(state);
-    if (!readButtonRectangle(state, &rect)) {
+    int32_t line = state.reader->lineNumber;
+    bool positioned = readButtonRectangle(state, &rect);
+    noteReadPart(state, line, positioned && !isDegenerate(rect));
+    if (!positioned) {
         warn(state, kButtonDropped, nullptr, "BUTTON without a position is dropped");
         return kOk;
     }

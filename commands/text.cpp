@@ -252,21 +252,13 @@ int translateText(ConversionState& state) {
     int32_t x = 0;
     int32_t y = 0;
     bool holdsText = false;
-    NotedLine* note = state.notedLine;
-    if (!state.pageOpen && note && note->textEnd) {
-        // The second reading goes on where the first one's text ended.
-        reader.cursor = note->textEnd;
-        holdsText = note->holdsText;
-    } else {
+    if (!takeNotedPart(state, &holdsText)) {
         int32_t line = reader.lineNumber;
         readNumber(reader, &x);
         readNumber(reader, &y);
         // The second reading of a page only counts the text: it is passed over.
         holdsText = state.pageOpen ? nextToken(reader) && reader.token[0] : passToken(reader);
-        if (state.pageOpen && note && reader.lineNumber == line) {
-            note->textEnd = reader.cursor;
-            note->holdsText = holdsText;
-        }
+        noteReadPart(state, line, holdsText);
     }
     if (!holdsText) {
         // An empty text draws nothing and uses no brush, but it is an object

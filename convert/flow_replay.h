@@ -12,7 +12,9 @@
 
 #include <cstdint>
 
+#include "convert/conversion_state.h"
 #include "convert/dispatch.h"
+#include "convert/token_reader.h"
 
 namespace kestro {
 
@@ -24,11 +26,11 @@ struct NotedLine {
     const CommandEntry* entry = nullptr;
     const char* end = nullptr;  // where the first reading of the line ended
     int32_t linesRead = 0;      // line ends read past its own
-    // TEXT: where the first reading's text ended, and whether it held any;
-    // the second reading needs no more of the line before it. Null when the
-    // line is no TEXT or its text went on into the next line.
-    const char* textEnd = nullptr;
-    bool holdsText = false;
+    // Where the part of the line that its second reading needs ended in the
+    // first (the text of a TEXT, the position of a BUTTON), and whether it
+    // held one; null when not noted or when it went on into the next line.
+    const char* partEnd = nullptr;
+    bool partHolds = false;
 };
 
 struct FlowNotes {
@@ -48,6 +50,26 @@ bool noteLine(FlowNotes& notes, const CommandEntry* entry, const TokenReader& re
 void noteLineRead(FlowNotes& notes, bool noted, int32_t linesRead, const char* end);
 // The first reading ended (its END rewound to the page start).
 void endFirstReading(FlowNotes& notes);
+// The second reading of a TEXT or BUTTON needs one part of its line, which
+// the first reading read already: noteReadPart, in the first reading, notes
+// where it ended (when it stayed on the line begun at lineBefore) and
+// whether it held one. takeNotedPart, in the second reading, moves the
+// cursor there and tells what it held; false when nothing was noted.
+inline void noteReadPart(ConversionState& state, int32_t lineBefore, bool holds) {
+    NotedLine* note = state.notedLine;
+    if (!state.pageOpen || !note || state.reader->lineNumber != lineBefore) return;
+    note->partEnd = state.reader->cursor;
+    note->partHolds = holds;
+}
+
+inline bool takeNotedPart(ConversionState& state, bool* holds) {
+    const NotedLine* note = state.notedLine;
+    if (state.pageOpen || !note || !note->partEnd) return false;
+    state.reader->cursor = note->partEnd;
+    *holds = note->partHolds;
+    return true;
+}
+
 // Runs the noted lines of the second reading; stops early, with the reader
 // where reading line by line goes on, where the notes no longer stand for
 // the text. Returns the first error code.
