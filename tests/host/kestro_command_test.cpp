@@ -254,6 +254,24 @@ TEST_F(KestroCommandTest, UsageErrorsAreOneLineAndVersionsTwo) {
     EXPECT_NE(help.out.find("\nExit status:\n"), std::string::npos);
 }
 
+// Start-up loads the C library alone: the C++ library, the LhA reader and the
+// picture decoders are linked in (a sanitizer build brings its own).
+TEST_F(KestroCommandTest, TheCommandLoadsOnlyTheCLibrary) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the sanitizer libraries are loaded too";
+#endif
+    std::string command = "objdump -p " + std::string(KESTRO_BINARY_DIR) + "/bin/kestro >" + folder + "/dynamic";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::istringstream dynamic(readFile(folder + "/dynamic"));
+    std::set<std::string> needed;
+    for (std::string line; std::getline(dynamic, line);) {
+        std::istringstream fields(line);
+        std::string tag, name;
+        if (fields >> tag >> name && tag == "NEEDED") needed.insert(name.rfind("ld-linux", 0) == 0 ? "ld-linux" : name);
+    }
+    EXPECT_EQ(needed, (std::set<std::string>{"libc.so.6", "ld-linux"}));
+}
+
 TEST_F(KestroCommandTest, UnexpandedPatternsAreExpandedAfterTheAssign) {
     for (const char* name : {"Shows/b.scala", "Shows/A.SCALA", "Shows/c.txt"}) {
         writeFile(folder + "/work/" + name, "V3\nEVENT P\nEND\n");
