@@ -88,7 +88,11 @@ static void handOverSettledText(ConversionState& state) {
 static int runMainLoop(ConversionState& state) {
     TokenReader& reader = *state.reader;
     FlowNotes& notes = flowNotes();
-    notes = FlowNotes{};
+    // Lines are read below count alone: clearing all of them would touch
+    // memory that a short script never needs.
+    notes.count = 0;
+    notes.exact = false;
+    notes.replaying = false;
     std::size_t forgotten = 0;
     for (;;) {
         if (notes.replaying) {
