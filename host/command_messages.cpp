@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstring>
 #include <set>
+#include <string>
+#include <string_view>
 
 #include "host/amiga_path.h"
 #include "host/host_tables.h"
@@ -26,7 +28,7 @@ static int (*gShowRequester)(const char*, const char*, const char*, void*) = nul
 
 // Texts from old scripts are Latin-1 as often as UTF-8: a byte that does not
 // start a valid UTF-8 sequence is taken as a Latin-1 character.
-static std::size_t utf8Length(const std::string& text, std::size_t at) {
+static std::size_t utf8Length(std::string_view text, std::size_t at) {
     auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     unsigned char lead = byte(at);
     std::size_t length = lead >= 0xF0 && lead <= 0xF4 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 && lead < 0xE0 ? 2 : 0;
@@ -37,7 +39,7 @@ static std::size_t utf8Length(const std::string& text, std::size_t at) {
     return length;
 }
 
-static std::string jsonString(const std::string& text) {
+static std::string jsonString(std::string_view text) {
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size(); ++i) {
         unsigned char c = static_cast<unsigned char>(text[i]);
@@ -62,7 +64,7 @@ static std::string jsonString(const std::string& text) {
 }
 
 static void logMessage(const std::string& place, const char* level, const char* code, int32_t line,
-                       const std::string& message) {
+                       std::string_view message) {
     if (!gLog) return;
     fprintf(gLog, "{\"file\":%s,\"line\":%d,\"level\":\"%s\",\"code\":%s,\"message\":%s}\n",
             jsonString(place).c_str(), static_cast<int>(line), level, jsonString(code ? code : "").c_str(),
@@ -92,27 +94,45 @@ void finishMessages() {
 // Standard error
 
 // One message, placed in a file (the script, or kestro.ini for its lines).
+// Up to its first NUL, as %s would print it.
+static std::string_view printable(std::string_view text) { return text.substr(0, text.find('\0')); }
+
+// Put together by hand in one buffer: an old presentation may warn on every
+// line, and the formatter cost more than the conversion of the line.
+static void writeMessageLine(std::string_view place, bool error, int32_t line, std::string_view message) {
+    static char buffer[4096];
+    std::string_view kind = error ? ": error: " : ": warning: ";
+    char digits[12];
+    char* digitsEnd = digits + sizeof digits;
+    char* digitsStart = digitsEnd;
+    if (line > 0) {
+        for (auto value = static_cast<uint32_t>(line); value; value /= 10) {
+            *--digitsStart = static_cast<char>('0' + value % 10);
+        }
+        *--digitsStart = ':';
+    }
+    std::string_view number(digitsStart, static_cast<std::size_t>(digitsEnd - digitsStart));
+    std::size_t length = 8 + place.size() + number.size() + kind.size() + message.size() + 1;
+    if (length > sizeof buffer) {
+        std::string text = std::string("kestro: ").append(place).append(number).append(kind).append(message) + "\n";
+        fwrite(text.data(), 1, text.size(), stderr);
+        return;
+    }
+    char* to = buffer;
+    for (std::string_view piece : {std::string_view("kestro: "), place, number, kind, message, std::string_view("\n")}) {
+        std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
+    }
+    fwrite(buffer, 1, length, stderr);
+}
+
 static void reportMessageAt(const std::string& place, int32_t level, const char* code, int32_t line,
-                            const std::string& message) {
+                            std::string_view message) {
     bool error = level == KESTRO_REPORT_ERROR;
     error ? (++gCounts.errors, ++gRunCounts.errors) : (++gCounts.warnings, ++gRunCounts.warnings);
     logMessage(place, error ? "error" : "warning", code, line, message);
     if (!error && gOptions.quiet) return;
-    // Put together by hand: an old presentation may warn on every line, and
-    // the formatter cost more than the conversion of the line.
-    static std::string text;
-    text.assign("kestro: ");
-    text.append(place.c_str(), std::strlen(place.c_str()));
-    if (line > 0) {
-        char digits[12];
-        char* end = digits + sizeof digits;
-        char* start = end;
-        for (auto value = static_cast<uint32_t>(line); value; value /= 10) *--start = static_cast<char>('0' + value % 10);
-        text.append(":").append(start, static_cast<std::size_t>(end - start));
-    }
-    text.append(error ? ": error: " : ": warning: ");
-    text.append(message.c_str(), std::strlen(message.c_str())).append("\n");
-    fwrite(text.data(), 1, text.size(), stderr);
+    writeMessageLine(printable(place), error, line, printable(message));
     if (error) fflush(stderr);
 }
 
@@ -159,6 +179,11 @@ static void reportFromModule(int32_t level, const char* code, int32_t line, cons
         return;
     }
     bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
+    // Most messages name no file and no volume is mounted: told as they are.
+    if (!aboutAFile && !volumesMounted()) {
+        reportMessageAt(gScript, level, code, line, message ? message : "");
+        return;
+    }
     const ResolvedName* missing = aboutAFile ? missingLookup(subject) : nullptr;
     std::string text = withPlacesShown(missing ? describeMissing(subject, *missing) : std::string(message ? message : ""));
     // Gone past with --keep-going: the run lists it once more at its end.
