@@ -104,6 +104,10 @@ std::size_t normaliseLineEnds(char* text, std::size_t size) {
     // them is worked out only when a backslash or a lone carriage return
     // asks, from the bytes kept since it was last known.
     std::size_t placeKnown = i;
+    // Past the last carriage return nothing changes any more: the rest only
+    // moves up over the bytes dropped before it, in one go.
+    auto* last = static_cast<const char*>(memrchr(text, '\r', size));
+    std::size_t afterLast = static_cast<std::size_t>(last - text) + 1;
     auto bringPlaceUpToDate = [&] {
         // A line feed among the kept bytes starts a token place afresh: only
         // the bytes after the last one count.
@@ -116,6 +120,11 @@ std::size_t normaliseLineEnds(char* text, std::size_t size) {
         placeKnown = writer.kept;
     };
     while (i < size) {
+        if (i >= afterLast) {
+            std::memmove(text + writer.kept, text + i, size - i);
+            writer.kept += size - i;
+            break;
+        }
         std::size_t stop = nextLineEndOrEscape(text, i, size);
         if (stop > i) {
             std::memmove(text + writer.kept, text + i, stop - i);

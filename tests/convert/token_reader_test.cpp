@@ -227,6 +227,10 @@ TEST(TokenReaderTest, LineEndsBecomeLineFeeds) {
          "V3\nTEXT 10 20 \"a long text, then a return and on\" an \\\"x\nEND\n"},
         {"V3\r\nTEXT 10 20 a-long-bare-word-then-a-return\r\"q\rr\"\r\n",
          "V3\nTEXT 10 20 a-long-bare-word-then-a-return\n\"qr\"\n"},
+        // After the last carriage return the rest moves up as it is, escapes
+        // and continued lines too.
+        {"V3\nTEXT 1 2 \"a\rb\"\nTEXT 1 2 \"c\\\"d\\\\e\\tf\\\ng\"\nEND\n",
+         "V3\nTEXT 1 2 \"ab\"\nTEXT 1 2 \"c\\\"d\\\\e\\tf\\\ng\"\nEND\n"},
     };
     for (const Case& c : cases) {
         std::string text = c.text;
