@@ -1,6 +1,7 @@
 #include "commands/objects.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "commands/attributes.h"
 #include "commands/background.h"
@@ -287,7 +288,74 @@ int translateMark(ConversionState& state) {
     }
 }
 
+// The buttons of a page mostly share their highlights: the colour list last
+// written for each of the two sets is kept with the pens it names and what
+// the palette held for them, and copied while they are all the same.
+constexpr int32_t kKeptColourPens = 64;
+
+struct KeptColourList {
+    int32_t penCount = -1;  // -1 while nothing is kept
+    int32_t pens[kKeptColourPens] = {};
+    bool inPalette[kKeptColourPens] = {};
+    uint32_t colours[kKeptColourPens] = {};
+    std::size_t length = 0;
+    char text[kKeptColourPens * 32 + 64] = {};
+};
+
+static KeptColourList gKeptColours[2];  // MARK, SELECT
+
+static KeptColourList& keptColoursOf(const ConversionState& state, const MarkSet& set) {
+    return gKeptColours[&set == &state.select];
+}
+
+// The pens of a colour list in the order it names them: for each changed
+// place k the pen it becomes, then k.
+static int32_t colourListPen(const MarkSet& set, int32_t at) {
+    int32_t k = set.changed[at / 2];
+    return at % 2 == 0 ? set.replace[k] : k;
+}
+
+static bool penInPalette(const ConversionState& state, int32_t pen) { return pen >= 0 && pen < state.paletteCount; }
+
+static bool isKeptColourList(const ConversionState& state, const MarkSet& set) {
+    const KeptColourList& kept = keptColoursOf(state, set);
+    if (kept.penCount != 2 * set.changedCount) return false;
+    for (int32_t at = 0; at < kept.penCount; ++at) {
+        int32_t pen = colourListPen(set, at);
+        bool inPalette = penInPalette(state, pen);
+        if (pen != kept.pens[at] || inPalette != kept.inPalette[at] ||
+            (inPalette && state.palette[pen] != kept.colours[at])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+static void keepColourList(const ConversionState& state, const MarkSet& set, std::size_t start) {
+    KeptColourList& kept = keptColoursOf(state, set);
+    const ScriptOutput& output = *state.output;
+    kept.penCount = -1;
+    std::size_t length = output.length - start;
+    if (output.failed || 2 * set.changedCount > kKeptColourPens || length > sizeof kept.text) return;
+    for (int32_t at = 0; at < 2 * set.changedCount; ++at) {
+        int32_t pen = colourListPen(set, at);
+        kept.pens[at] = pen;
+        kept.inPalette[at] = penInPalette(state, pen);
+        kept.colours[at] = kept.inPalette[at] ? state.palette[pen] : 0;
+    }
+    std::memcpy(kept.text, output.text + start, length);
+    kept.length = length;
+    kept.penCount = 2 * set.changedCount;
+}
+
 static void emitReplaceColours(ConversionState& state, const MarkSet& set) {
+    if (set.changedCount == 0) return;
+    if (isKeptColourList(state, set)) {
+        const KeptColourList& kept = keptColoursOf(state, set);
+        emitText(state, kept.text, kept.length);
+        return;
+    }
+    std::size_t start = state.output->length;
     int32_t n = 0;
     for (int32_t i = 0; i < set.changedCount; ++i) {
         int32_t k = set.changed[i];
@@ -296,7 +364,8 @@ static void emitReplaceColours(ConversionState& state, const MarkSet& set) {
         emitMarkColour(state, "cols[%d]=$%x ", "cols[%d]=GetPen(%d) ", n, k);
         n += 2;
     }
-    if (n > 0) emit(state, "cols[%d]=-1\nReplaceColors(brushcount, cols)\n", n);
+    emit(state, "cols[%d]=-1\nReplaceColors(brushcount, cols)\n", n);
+    keepColourList(state, set, start);
 }
 
 static void emitMarkBox(ConversionState& state, int32_t pen, const char* fillStyle) {

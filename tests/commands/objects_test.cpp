@@ -246,6 +246,33 @@ TEST_F(ObjectsTest, HighlightImagesTable) {
     }
 }
 
+// Buttons that share a highlight share its colour list, as long as the
+// palette holds the same colours for its pens.
+TEST_F(ObjectsTest, AColourListWrittenAgainFollowsThePalette) {
+    TranslatorHarness one("replace 0 2 1\n");
+    one.state.paletteCount = 3;
+    one.state.palette[1] = 0x111111;
+    one.state.palette[2] = 0x222222;
+    one.state.brushCount = 5;
+    translateMark(one.state);
+    auto prepare = [](int brush) {
+        return "brushcount=" + std::to_string(brush) + "\ndx=10\ndy=20\nwidth=20\nheight=20\nGosub(PREPAREREPLACE)\n";
+    };
+    const std::string replace = "ReplaceColors(brushcount, cols)\n";
+    std::string expected;
+    for (int brush = 5; brush <= 6; ++brush) {
+        emitMark(one.state, one.state.mark, 10, 20, 29, 39);
+        expected += prepare(brush) + "cols[1]=$222222 cols[0]=$111111 cols[3]=$111111 cols[2]=$222222 cols[4]=-1\n" + replace;
+    }
+    one.state.palette[1] = 0xaaaaaa;
+    emitMark(one.state, one.state.mark, 10, 20, 29, 39);
+    expected += prepare(7) + "cols[1]=$222222 cols[0]=$aaaaaa cols[3]=$aaaaaa cols[2]=$222222 cols[4]=-1\n" + replace;
+    one.state.paletteCount = 2;
+    emitMark(one.state, one.state.mark, 10, 20, 29, 39);
+    expected += prepare(8) + "cols[1]=GetPen(2) cols[0]=$aaaaaa cols[3]=$aaaaaa cols[2]=GetPen(2) cols[4]=-1\n" + replace;
+    EXPECT_EQ(one.output(), expected);
+}
+
 TEST_F(ObjectsTest, NoHighlightWritesNothingAndKeepsTheBrush) {
     run(translateMark, "none");
     EXPECT_EQ(emitMark(h.state, h.state.mark, 0, 0, 9, 9), 0);
