@@ -16,25 +16,6 @@ void startFlowNotes(FlowNotes& notes) {
     notes.replaying = false;
 }
 
-bool noteLine(FlowNotes& notes, const CommandEntry* entry, const TokenReader& reader) {
-    if (!notes.exact || !entry || !actsInFlowPass(*entry)) return false;
-    if (notes.count == kNotedLineCapacity) {
-        notes.exact = false;
-        return false;
-    }
-    notes.lines[notes.count++] = {reader.cursor, reader.lineNumber, entry, nullptr, 0, nullptr, false};
-    return true;
-}
-
-void noteLineRead(FlowNotes& notes, bool noted, int32_t linesRead, const char* end) {
-    if (noted) {
-        notes.lines[notes.count - 1].end = end;
-        notes.lines[notes.count - 1].linesRead = linesRead;
-    } else if (linesRead != 0) {
-        notes.exact = false;
-    }
-}
-
 void endFirstReading(FlowNotes& notes) { notes.replaying = notes.exact && notes.count > 0; }
 
 int replayFlowPass(ConversionState& state, FlowNotes& notes) {

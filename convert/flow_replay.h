@@ -45,9 +45,25 @@ FlowNotes& flowNotes();
 // A page began: its first reading follows.
 void startFlowNotes(FlowNotes& notes);
 // A line of the first reading, before its translator runs; true when noted.
-bool noteLine(FlowNotes& notes, const CommandEntry* entry, const TokenReader& reader);
+inline bool noteLine(FlowNotes& notes, const CommandEntry* entry, const TokenReader& reader) {
+    if (!notes.exact || !entry || !actsInFlowPass(*entry)) return false;
+    if (notes.count == kNotedLineCapacity) {
+        notes.exact = false;
+        return false;
+    }
+    notes.lines[notes.count++] = {reader.cursor, reader.lineNumber, entry, nullptr, 0, nullptr, false};
+    return true;
+}
+
 // The first reading of the line ended at end, linesRead line ends past its own.
-void noteLineRead(FlowNotes& notes, bool noted, int32_t linesRead, const char* end);
+inline void noteLineRead(FlowNotes& notes, bool noted, int32_t linesRead, const char* end) {
+    if (noted) {
+        notes.lines[notes.count - 1].end = end;
+        notes.lines[notes.count - 1].linesRead = linesRead;
+    } else if (linesRead != 0) {
+        notes.exact = false;
+    }
+}
 // The first reading ended (its END rewound to the page start).
 void endFirstReading(FlowNotes& notes);
 // The second reading of a TEXT or BUTTON needs one part of its line, which

@@ -167,8 +167,6 @@ static const char* afterBlanks(const char* p) {
 
 void skipBlanks(TokenReader& reader) { reader.cursor = afterBlanks(reader.cursor); }
 
-bool atLineEnd(const TokenReader& reader) { return *reader.cursor == '\n' || *reader.cursor == '\0'; }
-
 // Handles the backslash at p. Stores at most one character through store and
 // returns the position after what it consumed. Real scripts close an escaped
 // quote or tab with one more backslash ("\"\"), which is consumed too.
@@ -557,11 +555,6 @@ void readCommandWord(TokenReader& reader, char* word) {
     }
     word[length] = '\0';
     reader.cursor = afterBlanks(p);
-}
-
-void skipRestOfLine(TokenReader& reader) {
-    // Most translators read their line to its end: no call of the search then.
-    if (!atLineEnd(reader)) reader.cursor = strchrnul(reader.cursor, '\n');
 }
 
 }  // namespace kestro

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace kestro {
 
@@ -59,11 +60,14 @@ int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* drop
 // skips the blanks after it and upper-cases it.
 void readCommandWord(TokenReader& reader, char* word);
 
-// Moves the cursor to the line feed (or end) of the current line.
-void skipRestOfLine(TokenReader& reader);
-
 // True when the cursor is at a line feed or the end of the text.
-bool atLineEnd(const TokenReader& reader);
+inline bool atLineEnd(const TokenReader& reader) { return *reader.cursor == '\n' || *reader.cursor == '\0'; }
+
+// Moves the cursor to the line feed (or end) of the current line. Most
+// translators read their line to its end: no call of the search then.
+inline void skipRestOfLine(TokenReader& reader) {
+    if (!atLineEnd(reader)) reader.cursor = strchrnul(reader.cursor, '\n');
+}
 
 // Skips blanks and tabs at the cursor.
 void skipBlanks(TokenReader& reader);
