@@ -206,8 +206,6 @@ static void warnUnknownCommand(ConversionState& state, const char* word) {
     warn(state, kUnknownCommand, word, "%s is not converted (line skipped)", word);
 }
 
-bool actsInFlowPass(const CommandEntry& entry) { return gateHolds(entry.gate, 0); }
-
 int runCommand(ConversionState& state, const CommandEntry* entry, const char* word) {
     if (!entry) {
         warnUnknownCommand(state, word);

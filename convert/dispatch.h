@@ -27,7 +27,7 @@ const CommandEntry* findCommand(const char* word);
 // null: no command); returns its error code.
 int runCommand(ConversionState& state, const CommandEntry* entry, const char* word);
 // Whether the second reading of a page acts on the command.
-bool actsInFlowPass(const CommandEntry& entry);
+inline bool actsInFlowPass(const CommandEntry& entry) { return entry.gate != Gate::Definition; }
 
 }  // namespace kestro
 
