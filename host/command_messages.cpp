@@ -93,16 +93,12 @@ void finishMessages() {
 // ----------------------------------------------------------------------------
 // Standard error
 
-// One message, placed in a file (the script, or kestro.ini for its lines).
 // Up to its first NUL, as %s would print it.
 static std::string_view printable(std::string_view text) { return text.substr(0, text.find('\0')); }
 
 // Put together by hand in one buffer: an old presentation may warn on every
-// line, and the formatter cost more than the conversion of the line. The
-// "kestro: place" that every line of a script starts with stays in it.
+// line, and the formatter cost more than the conversion of the line.
 static void writeMessageLine(std::string_view place, bool error, int32_t line, std::string_view message) {
-    static char buffer[4096];
-    static std::size_t prefixLength = 0;
     char digits[12];
     char* digitsEnd = digits + sizeof digits;
     char* digitsStart = digitsEnd;
@@ -114,43 +110,32 @@ static void writeMessageLine(std::string_view place, bool error, int32_t line, s
     }
     std::string_view number(digitsStart, static_cast<std::size_t>(digitsEnd - digitsStart));
     std::string_view kind = error ? ": error: " : ": warning: ";
-    // The place as given, and as shown: up to a NUL.
-    static std::string keptPlace;
-    static std::string_view shown;
-    if (place != keptPlace || prefixLength == 0) {
-        keptPlace = place;
-        shown = printable(keptPlace);
-        prefixLength = 0;
-    }
-    std::size_t length = 8 + shown.size() + number.size() + kind.size() + message.size() + 1;
+    const std::string_view pieces[] = {"kestro: ", place, number, kind, message, "\n"};
+    static char buffer[4096];
+    std::size_t length = 0;
+    for (std::string_view piece : pieces) length += piece.size();
     if (length > sizeof buffer) {
-        std::string text = std::string("kestro: ").append(shown).append(number).append(kind).append(message) + "\n";
+        std::string text;
+        for (std::string_view piece : pieces) text.append(piece);
         fwrite_unlocked(text.data(), 1, text.size(), stderr);
         return;
     }
-    if (prefixLength == 0) {
-        std::memcpy(buffer, "kestro: ", 8);
-        std::memcpy(buffer + 8, shown.data(), shown.size());
-        prefixLength = 8 + shown.size();
+    char* to = buffer;
+    for (std::string_view piece : pieces) {
+        std::memcpy(to, piece.data(), piece.size());
+        to += piece.size();
     }
-    char* to = buffer + prefixLength;
-    std::memcpy(to, number.data(), number.size());
-    to += number.size();
-    std::memcpy(to, kind.data(), kind.size());
-    to += kind.size();
-    std::memcpy(to, message.data(), message.size());
-    to += message.size();
-    *to = '\n';
     fwrite_unlocked(buffer, 1, length, stderr);
 }
 
+// One message, placed in a file (the script, or kestro.ini for its lines).
 static void reportMessageAt(const std::string& place, int32_t level, const char* code, int32_t line,
                             std::string_view message) {
     bool error = level == KESTRO_REPORT_ERROR;
     error ? (++gCounts.errors, ++gRunCounts.errors) : (++gCounts.warnings, ++gRunCounts.warnings);
     logMessage(place, error ? "error" : "warning", code, line, message);
     if (!error && gOptions.quiet) return;
-    writeMessageLine(place, error, line, printable(message));
+    writeMessageLine(printable(place), error, line, printable(message));
     if (error) fflush(stderr);
 }
 
