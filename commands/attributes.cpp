@@ -77,7 +77,7 @@ int translateAttributes(ConversionState& state) {
     TokenReader& reader = *state.reader;
     while (nextToken(reader)) {
         if (!setFlagByWord(style, reader.token)) {
-            warn(state, kUnknownAttribute, reader.token, "ATTRIBUTES %.200s is not known (ignored)", reader.token);
+            warnAboutWord(state, kUnknownAttribute, "ATTRIBUTES ", reader.token, " is not known (ignored)");
         }
     }
     emit(state, "SetFontStyle(#NORMAL)\n");

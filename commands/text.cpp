@@ -125,15 +125,22 @@ int translateFont(ConversionState& state) {
 // ----------------------------------------------------------------------------
 // TEXT
 
-// The literal part of the text being converted: every character may double.
-static char gLiteral[2 * kTokenSize];
+// The literal part of the text being converted, as the line that appends
+// it: the line's start, the text (every character may double) and its end.
+// Between literal parts, a variable's name is put together at its start.
+constexpr char kLiteralStart[] = "t$=AddStr(t$,\"";
+constexpr char kLiteralEnd[] = "\")\n";
+constexpr int kLiteralOffset = sizeof kLiteralStart - 1;
+static char gLiteral[kLiteralOffset + 2 * kTokenSize + sizeof kLiteralEnd];
+static char* const gLiteralText = gLiteral + kLiteralOffset;
 
 static bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
 static void flushLiteral(ConversionState& state, int* length) {
     if (*length == 0) return;
-    gLiteral[*length] = '\0';
-    emit(state, "t$=AddStr(t$,\"%s\")\n", gLiteral);
+    std::memcpy(gLiteral, kLiteralStart, kLiteralOffset);
+    std::memcpy(gLiteralText + *length, kLiteralEnd, sizeof kLiteralEnd - 1);
+    emitText(state, gLiteral, static_cast<std::size_t>(kLiteralOffset + *length) + sizeof kLiteralEnd - 1);
     *length = 0;
 }
 
@@ -167,40 +174,45 @@ static const char* afterPlainBytes(const char* p) {
     return p;
 }
 
-// Writes the text as appends to t$: Scala variables (!name) become scala_
-// variables, and the rest becomes a string of the script. Returns whether
+// Writes the text (length bytes, no NUL among them) as appends to t$: Scala
+// variables (!name) become scala_ variables, and the rest becomes a string
+// of the script. Returns whether
 // the text holds tabs; the last literal part is left for the caller to
 // flush after the tab stops. The length is kept in a local: through the
 // pointer, every byte would wait for the store of the one before.
-static bool emitTextAppends(ConversionState& state, const char* text, int* pending) {
+static bool emitTextAppends(ConversionState& state, const char* text, std::size_t textLength, int* pending) {
     bool hasTabs = false;
     int length = *pending;
+    const char* end = text + textLength;
     for (const char* p = text;; ++p) {
         const char* run = p;
+        // A text in the script ends at its closing quote, which stops the
+        // run too; one in the token buffer at its terminator.
         p = afterPlainBytes(p);
-        std::memcpy(gLiteral + length, run, static_cast<std::size_t>(p - run));
+        if (p > end) p = end;
+        std::memcpy(gLiteralText + length, run, static_cast<std::size_t>(p - run));
         length += static_cast<int>(p - run);
+        if (p == end) break;
         char c = *p;
-        if (c == '\0') break;
-        if (c == '!' && isLetter(p[1])) {
+        if (c == '!' && p + 1 < end && isLetter(p[1])) {
             flushLiteral(state, &length);
             int nameLength = 0;
-            while (isLetter(p[1])) gLiteral[nameLength++] = *++p;
+            while (p + 1 < end && isLetter(p[1])) gLiteral[nameLength++] = *++p;
             gLiteral[nameLength] = '\0';
             emit(state, "t$=AddStr(t$,scala_%s)\n", gLiteral);
             continue;
         }
         switch (c) {
-            case '"': gLiteral[length++] = '\\'; gLiteral[length++] = '"'; break;
-            case '\\': gLiteral[length++] = '\\'; gLiteral[length++] = '\\'; break;
-            case '[': gLiteral[length++] = '['; gLiteral[length++] = '['; break;
-            case ']': gLiteral[length++] = ']'; gLiteral[length++] = ']'; break;
+            case '"': gLiteralText[length++] = '\\'; gLiteralText[length++] = '"'; break;
+            case '\\': gLiteralText[length++] = '\\'; gLiteralText[length++] = '\\'; break;
+            case '[': gLiteralText[length++] = '['; gLiteralText[length++] = '['; break;
+            case ']': gLiteralText[length++] = ']'; gLiteralText[length++] = ']'; break;
             case '\t':
-                gLiteral[length++] = '\\';
-                gLiteral[length++] = 't';
+                gLiteralText[length++] = '\\';
+                gLiteralText[length++] = 't';
                 hasTabs = true;
                 break;
-            default: gLiteral[length++] = c; break;
+            default: gLiteralText[length++] = c; break;
         }
     }
     *pending = length;
@@ -223,7 +235,7 @@ static void emitAlignment(ConversionState& state) {
     }
 }
 
-static void drawText(ConversionState& state, int32_t x, int32_t y) {
+static void drawText(ConversionState& state, int32_t x, int32_t y, const char* text, std::size_t textLength) {
     emitAttributes(state, kTextMask);
     ensureBackground(state);
     // A text before any FONT line would be scaled by a factor that only the
@@ -234,7 +246,7 @@ static void drawText(ConversionState& state, int32_t x, int32_t y) {
     }
     emit(state, "brushcount=%d\ndx=%d\ndy=%d\nt$=\"\"\n", state.brushCount, x, y);
     int length = 0;
-    if (emitTextAppends(state, state.reader->token, &length)) emitTabStops(state);
+    if (emitTextAppends(state, text, textLength, &length)) emitTabStops(state);
     flushLiteral(state, &length);
     emit(state, "Gosub(DRAWTEXT)\n");
     emitAlignment(state);
@@ -252,12 +264,22 @@ int translateText(ConversionState& state) {
     int32_t x = 0;
     int32_t y = 0;
     bool holdsText = false;
+    const char* text = nullptr;
+    std::size_t textLength = 0;
     if (!takeNotedPart(state, &holdsText)) {
         int32_t line = reader.lineNumber;
         readNumber(reader, &x);
         readNumber(reader, &y);
         // The second reading of a page only counts the text: it is passed over.
-        holdsText = state.pageOpen ? nextToken(reader) && reader.token[0] : passToken(reader);
+        if (!state.pageOpen) {
+            holdsText = passToken(reader);
+        } else if (readPlainQuoted(reader, &text, &textLength)) {
+            holdsText = textLength > 0;
+        } else if (nextToken(reader)) {
+            text = reader.token;
+            textLength = std::strlen(reader.token);
+            holdsText = textLength > 0;
+        }
         noteReadPart(state, line, holdsText);
     }
     if (!holdsText) {
@@ -278,7 +300,7 @@ int translateText(ConversionState& state) {
         }
         return kOk;
     }
-    drawText(state, x, y);
+    drawText(state, x, y, text, textLength);
     int32_t wipeNumber = 0;
     if (state.scriptVersion == 1 && atNumber(reader) && readNumber(reader, &wipeNumber) &&
         isVersion1WipeNumber(wipeNumber)) {

@@ -357,6 +357,34 @@ static const char* firstOf(const ByteSet& set, const char* p, bool quoted) {
     return p;
 }
 
+// The closing quote, backslash, line feed or end of the text from p on.
+static const char* endOfQuoted(const char* p) {
+#ifdef KESTRO_BLOCK_READS
+    for (; blockFitsPage(p); p += kBlock) {
+        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
+                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
+                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
+        if (auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends))) return p + __builtin_ctz(stops);
+    }
+#endif
+    while (!in(kQuotedRunEnds, *p)) ++p;
+    return p;
+}
+
+bool readPlainQuoted(TokenReader& reader, const char** text, std::size_t* length) {
+    const char* p = reader.cursor;
+    if (*p != '"') return false;
+    const char* end = endOfQuoted(p + 1);
+    // Cut like the token buffer would be: left to nextToken.
+    if (*end != '"' || end - (p + 1) > kTokenSize - 1) return false;
+    *text = p + 1;
+    *length = static_cast<std::size_t>(end - (p + 1));
+    reader.cursor = afterBlanks(end + 1);
+    return true;
+}
+
 // Steps as nextToken does, storing nothing.
 bool passToken(TokenReader& reader) {
     const char* p = reader.cursor;
@@ -494,7 +522,7 @@ bool readNumber(TokenReader& reader, int32_t* value) {
     return true;
 }
 
-int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* dropped) {
+static int readNumberListAsWritten(TokenReader& reader, int32_t* values, int capacity, int* dropped) {
     int count = 0;
     int beyond = 0;
     // Replace lists hold hundreds of short numbers: read through a local
@@ -520,6 +548,71 @@ int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* drop
         }
     }
     if (dropped) *dropped = beyond;
+    return count;
+}
+
+namespace {
+
+// STYLE and COLOR lines recur across the pages of a presentation (a
+// magazine of 400 STYLE lines has 57 different ones): the list read from the
+// rest of a line is kept by that text and copied when the text comes again.
+// Reading a list depends on nothing but that text and the capacity.
+constexpr int kRememberedLists = 64;
+constexpr std::size_t kRememberedLineSize = 112;
+constexpr int kRememberedValues = 24;
+
+struct RememberedList {
+    uint8_t lineLength = 0;  // 0: an empty slot
+    uint8_t capacity = 0;
+    uint8_t count = 0;
+    uint8_t consumed = 0;  // how far the list moved the cursor
+    int32_t dropped = 0;
+    int32_t clamped = 0;
+    char line[kRememberedLineSize];
+    int32_t values[kRememberedValues];
+};
+
+RememberedList gRememberedLists[kRememberedLists];
+
+// The slot of a line: its length, capacity and first and last eight bytes.
+unsigned rememberedSlot(const char* line, std::size_t length, int capacity) {
+    uint64_t first = 0;
+    uint64_t last = 0;
+    std::memcpy(&first, line, sizeof first);
+    std::memcpy(&last, line + length - sizeof last, sizeof last);
+    uint64_t mixed = (first * 0x9E3779B97F4A7C15ull) ^ (last * 0xC2B2AE3D27D4EB4Full) ^
+                     (length * 0x165667B19E3779F9ull) ^ static_cast<uint64_t>(capacity);
+    return static_cast<unsigned>((mixed * 0x9E3779B97F4A7C15ull) >> 58);
+}
+static_assert(kRememberedLists == 64, "rememberedSlot keeps six bits");
+
+}  // namespace
+
+int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* dropped) {
+    const char* start = reader.cursor;
+    if (capacity > kRememberedValues) return readNumberListAsWritten(reader, values, capacity, dropped);
+    auto length = static_cast<std::size_t>(strchrnul(start, '\n') - start);
+    if (length < 8 || length > kRememberedLineSize) return readNumberListAsWritten(reader, values, capacity, dropped);
+    RememberedList& kept = gRememberedLists[rememberedSlot(start, length, capacity)];
+    if (kept.lineLength == length && kept.capacity == capacity && std::memcmp(kept.line, start, length) == 0) {
+        std::memcpy(values, kept.values, sizeof(int32_t) * kept.count);
+        reader.cursor = start + kept.consumed;
+        reader.clampedNumbers += kept.clamped;
+        if (dropped) *dropped = kept.dropped;
+        return kept.count;
+    }
+    int32_t clampedBefore = reader.clampedNumbers;
+    int droppedHere = 0;
+    int count = readNumberListAsWritten(reader, values, capacity, &droppedHere);
+    kept.lineLength = static_cast<uint8_t>(length);
+    kept.capacity = static_cast<uint8_t>(capacity);
+    kept.count = static_cast<uint8_t>(count);
+    kept.consumed = static_cast<uint8_t>(reader.cursor - start);
+    kept.dropped = droppedHere;
+    kept.clamped = reader.clampedNumbers - clampedBefore;
+    std::memcpy(kept.line, start, length);
+    std::memcpy(kept.values, values, sizeof(int32_t) * static_cast<std::size_t>(count));
+    if (dropped) *dropped = droppedHere;
     return count;
 }
 

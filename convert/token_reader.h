@@ -38,6 +38,12 @@ bool nextToken(TokenReader& reader);
 // is not written), and returns whether the token holds a character.
 bool passToken(TokenReader& reader);
 
+// A quoted token that closes on its line and holds no backslash, as most
+// texts are: where its text starts and how long it is, in the script itself,
+// the cursor moved past it as nextToken moves it. False, nothing moved, for
+// any other token (nextToken reads those).
+bool readPlainQuoted(TokenReader& reader, const char** text, std::size_t* length);
+
 // The common number rule. Returns false, leaving *value unchanged, when the
 // cursor is at the end of the line; otherwise converts like strtol (text
 // without digits, a lone sign included, gives 0) and moves over the sign,

@@ -1,6 +1,7 @@
 #include "convert/warnings.h"
 
 #include <cstdarg>
+#include <cstring>
 
 #include "plugin/host.h"
 
@@ -30,6 +31,22 @@ void warnAtLine(int32_t line, const char* code, const char* subject, const char*
     va_start(args, format);
     warnV(line, code, subject, format, args);
     va_end(args);
+}
+
+void warnAboutWord(ConversionState& state, const char* code, const char* before, const char* word, const char* after) {
+    if (!warningsHeard()) return;
+    std::size_t beforeLength = std::strlen(before);
+    std::size_t wordLength = strnlen(word, 200);
+    std::size_t afterLength = std::strlen(after);
+    char message[kWarningSize];
+    if (beforeLength + wordLength + afterLength >= sizeof message) {
+        warn(state, code, word, "%s%.200s%s", before, word, after);
+        return;
+    }
+    std::memcpy(message, before, beforeLength);
+    std::memcpy(message + beforeLength, word, wordLength);
+    std::memcpy(message + beforeLength + wordLength, after, afterLength + 1);
+    hostReport(KESTRO_REPORT_WARNING, code, state.reader->lineNumber, word, message);
 }
 
 void warnIgnoredRest(ConversionState& state, const char* command) {

@@ -40,6 +40,11 @@ void warn(ConversionState& state, const char* code, const char* subject, const c
 void warnAtLine(int32_t line, const char* code, const char* subject, const char* format, ...)
     __attribute__((format(printf, 4, 5)));
 
+// The common shape, put together without a format: "before word after" on
+// the current line, the word (also the subject) cut to 200 bytes as %.200s
+// would cut it.
+void warnAboutWord(ConversionState& state, const char* code, const char* before, const char* word, const char* after);
+
 // When the rest of the current line holds a word, warns "COMMAND word is
 // not converted (ignored)" naming its first word. The cursor does not move;
 // the token buffer is overwritten.

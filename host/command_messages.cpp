@@ -99,43 +99,65 @@ static std::string_view printable(std::string_view text) { return text.substr(0,
 // Put together by hand in one buffer: an old presentation may warn on every
 // line, and the formatter cost more than the conversion of the line.
 static void writeMessageLine(std::string_view place, bool error, int32_t line, std::string_view message) {
-    char digits[12];
-    char* digitsEnd = digits + sizeof digits;
-    char* digitsStart = digitsEnd;
-    if (line > 0) {
-        for (auto value = static_cast<uint32_t>(line); value; value /= 10) {
-            *--digitsStart = static_cast<char>('0' + value % 10);
-        }
-        *--digitsStart = ':';
-    }
-    std::string_view number(digitsStart, static_cast<std::size_t>(digitsEnd - digitsStart));
-    std::string_view kind = error ? ": error: " : ": warning: ";
-    const std::string_view pieces[] = {"kestro: ", place, number, kind, message, "\n"};
     static char buffer[4096];
-    std::size_t length = 0;
-    for (std::string_view piece : pieces) length += piece.size();
+    std::string_view kind = error ? ": error: " : ": warning: ";
+    // "kestro: " place [":" line] kind message "\n"; the line number has at most ten digits.
+    std::size_t length = 8 + place.size() + 11 + kind.size() + message.size() + 1;
     if (length > sizeof buffer) {
-        std::string text;
-        for (std::string_view piece : pieces) text.append(piece);
+        std::string text = "kestro: ";
+        text.append(place);
+        if (line > 0) text.append(":").append(std::to_string(line));
+        text.append(kind).append(message).append("\n");
         fwrite_unlocked(text.data(), 1, text.size(), stderr);
         return;
     }
     char* to = buffer;
-    for (std::string_view piece : pieces) {
+    auto put = [&to](std::string_view piece) {
         std::memcpy(to, piece.data(), piece.size());
         to += piece.size();
+    };
+    put("kestro: ");
+    put(place);
+    if (line > 0) {
+        char digits[10];
+        char* start = digits + sizeof digits;
+        for (auto value = static_cast<uint32_t>(line); value; value /= 10) *--start = static_cast<char>('0' + value % 10);
+        *to++ = ':';
+        put({start, static_cast<std::size_t>(digits + sizeof digits - start)});
     }
-    fwrite_unlocked(buffer, 1, length, stderr);
+    put(kind);
+    put(message);
+    *to++ = '\n';
+    fwrite_unlocked(buffer, 1, static_cast<std::size_t>(to - buffer), stderr);
+}
+
+static void countMessage(bool error) {
+    error ? (++gCounts.errors, ++gRunCounts.errors) : (++gCounts.warnings, ++gRunCounts.warnings);
 }
 
 // One message, placed in a file (the script, or kestro.ini for its lines).
 static void reportMessageAt(const std::string& place, int32_t level, const char* code, int32_t line,
                             std::string_view message) {
     bool error = level == KESTRO_REPORT_ERROR;
-    error ? (++gCounts.errors, ++gRunCounts.errors) : (++gCounts.warnings, ++gRunCounts.warnings);
+    countMessage(error);
     logMessage(place, error ? "error" : "warning", code, line, message);
     if (!error && gOptions.quiet) return;
     writeMessageLine(printable(place), error, line, printable(message));
+    if (error) fflush(stderr);
+}
+
+// The script's name as a message shows it, worked out once per script.
+static std::string_view gScriptShown;
+
+// A message of the module placed in the script as it is: the common case,
+// told without copies (a text from the module holds no NUL before its end).
+static void reportInScript(int32_t level, const char* code, int32_t line, const char* message) {
+    bool error = level == KESTRO_REPORT_ERROR;
+    countMessage(error);
+    std::string_view text = message ? message : "";
+    logMessage(gScript, error ? "error" : "warning", code, line, text);
+    if (!error && gOptions.quiet) return;
+    writeMessageLine(gScriptShown, error, line, text);
     if (error) fflush(stderr);
 }
 
@@ -184,7 +206,7 @@ static void reportFromModule(int32_t level, const char* code, int32_t line, cons
     bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
     // Most messages name no file and no volume is mounted: told as they are.
     if (!aboutAFile && !volumesMounted()) {
-        reportMessageAt(gScript, level, code, line, message ? message : "");
+        reportInScript(level, code, line, message);
         return;
     }
     const ResolvedName* missing = aboutAFile ? missingLookup(subject) : nullptr;
@@ -216,6 +238,7 @@ const HostInterface* commandHostInterface() {
 
 void beginScriptMessages(const std::string& script) {
     gScript = script;
+    gScriptShown = printable(gScript);
     gCounts = MessageCounts{};
 }
 

@@ -173,6 +173,85 @@ TEST(TokenReaderTest, NumberListsOfShortAndLongNumbers) {
     EXPECT_STREQ(reader.cursor, "\n9");
 }
 
+// A list read again from the same text (kept from the first time) comes out
+// as the first time: values, count, numbers dropped and clamped, cursor. The
+// same text read with another capacity is a list of its own.
+TEST(TokenReaderTest, ListsReadAgainComeOutTheSame) {
+    struct Reading {
+        int count;
+        std::vector<int32_t> values;
+        int dropped;
+        int32_t clamped;
+        std::string rest;
+    };
+    auto readList = [](const std::string& text, int capacity) {
+        TokenReader reader;
+        startReading(reader, text.c_str());
+        int32_t values[24] = {};
+        Reading reading{};
+        reading.count = readNumberList(reader, values, capacity, &reading.dropped);
+        reading.values.assign(values, values + reading.count);
+        reading.clamped = reader.clampedNumbers;
+        reading.rest = reader.cursor;
+        return reading;
+    };
+    const char* const texts[] = {
+        "1 3 2 5 4 1 1 10 1 1 13 0 2 0 1 0 4 5 7\nSTYLE", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21",
+        "5 99999999999 -2 word 7\n", "12 34 56 78", "1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20 21",
+    };
+    for (const char* text : texts) {
+        for (int capacity : {19, 3}) {
+            Reading first = readList(text, capacity);
+            Reading again = readList(text, capacity);
+            EXPECT_EQ(again.count, first.count) << text;
+            EXPECT_EQ(again.values, first.values) << text;
+            EXPECT_EQ(again.dropped, first.dropped) << text;
+            EXPECT_EQ(again.clamped, first.clamped) << text;
+            EXPECT_EQ(again.rest, first.rest) << text;
+        }
+    }
+    Reading cut = readList(texts[1], 3);
+    EXPECT_EQ(cut.values, (std::vector<int32_t>{1, 2, 3}));
+    EXPECT_EQ(cut.dropped, 18);
+    EXPECT_EQ(readList(texts[1], 19).dropped, 2);
+    EXPECT_EQ(readList(texts[2], 19).clamped, 1);
+}
+
+// A plain quoted text is taken where it stands, ending where nextToken
+// ends; any other token is left to nextToken, nothing moved.
+TEST(TokenReaderTest, PlainQuotedTextsAreTakenInPlace) {
+    struct Case {
+        const char* text;
+        bool taken;
+    } cases[] = {
+        {"\"LE TROMBINOSCOPE\"  pause 2\n", true}, {"\"\"  next", true},     {"\"a [b] !c\"\n", true},
+        {"\"esc\\\"aped\"", false},                   {"\"unclosed\nx", false}, {"bare word", false},
+        {"\"tab\tinside\"", true},                    {"\"\\\nb\"", false},   {"\"unclosed", false},
+    };
+    for (const Case& c : cases) {
+        TokenReader read;
+        startReading(read, c.text);
+        nextToken(read);
+        TokenReader taken;
+        startReading(taken, c.text);
+        const char* text = nullptr;
+        std::size_t length = 0;
+        EXPECT_EQ(readPlainQuoted(taken, &text, &length), c.taken) << c.text;
+        if (c.taken) {
+            EXPECT_EQ(std::string(text, length), read.token) << c.text;
+            EXPECT_EQ(taken.cursor, taken.text + (read.cursor - read.text)) << c.text;
+        } else {
+            EXPECT_EQ(taken.cursor, taken.text) << c.text;
+        }
+    }
+    std::string longText = "\"" + std::string(kTokenSize, 'q') + "\"";
+    TokenReader reader;
+    startReading(reader, longText.c_str());
+    const char* text = nullptr;
+    std::size_t length = 0;
+    EXPECT_FALSE(readPlainQuoted(reader, &text, &length));  // cut by nextToken instead
+}
+
 // A word read a block at a time and one that reaches the end of a page,
 // read byte by byte, come out alike.
 TEST(TokenReaderTest, CommandWordsAtEveryPlaceBeforeAPageEnd) {
