@@ -142,9 +142,41 @@ template <typename T>
     return to + length;
 }
 
+// The numbers below 1000, most of those a script holds (positions, pens,
+// brush counts): their digits and how many there are, four bytes stored at
+// once.
+struct SmallDecimal {
+    char digits[3];
+    unsigned char count;
+};
+
+struct SmallDecimals {
+    SmallDecimal number[1000];
+};
+
+constexpr SmallDecimals smallDecimals() {
+    SmallDecimals table{};
+    for (int value = 0; value < 1000; ++value) {
+        SmallDecimal& entry = table.number[value];
+        entry.count = static_cast<unsigned char>(value >= 100 ? 3 : value >= 10 ? 2 : 1);
+        int rest = value;
+        for (int at = entry.count - 1; at >= 0; --at, rest /= 10) entry.digits[at] = static_cast<char>('0' + rest % 10);
+    }
+    return table;
+}
+
+inline constexpr SmallDecimals kSmallDecimals = smallDecimals();
+
 // Digits are written where they belong: built in a buffer of their own and
 // copied from it, they would be read back before their stores have landed.
+// A small number stores four bytes; the ones past its digits are room the
+// line keeps (kEmitSlack) and are overwritten by what follows.
 [[gnu::always_inline]] inline char* writeIntegerAt(char* to, int value) {
+    if (static_cast<unsigned>(value) < 1000) {
+        const SmallDecimal& entry = kSmallDecimals.number[value];
+        std::memcpy(to, &entry, sizeof entry);
+        return to + entry.count;
+    }
     unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
     std::size_t count = digitCount(magnitude) + (value < 0);
     writeInteger(to + count, value);

@@ -428,35 +428,6 @@ bool atNumber(const TokenReader& reader) {
     return isDigit(*p);
 }
 
-// Pens, colours and positions have one to three digits: read without a
-// loop. Where the number ends, or null (nothing read) for any other. A byte
-// is looked at only when the one before it was a digit, so the scan stays
-// within the text.
-static inline const char* afterTinyNumber(const char* p, uint32_t* value) {
-    auto digit = [](char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)) - uint32_t{'0'}; };
-    uint32_t first = digit(p[0]);
-    if (first > 9) return nullptr;
-    uint32_t second = digit(p[1]);
-    if (second > 9) {
-        *value = first;
-        return p + 1;
-    }
-    uint32_t third = digit(p[2]);
-    if (third > 9) {
-        *value = first * 10 + second;
-        return p + 2;
-    }
-    if (digit(p[3]) <= 9) return nullptr;
-    *value = first * 100 + second * 10 + third;
-    return p + 3;
-}
-
-// The blanks after a number: most often one space before the next.
-static inline const char* afterNumberBlanks(const char* p) {
-    if (*p == ' ' && !isBlank(p[1])) return p + 1;
-    return afterBlanks(p);
-}
-
 // Most numbers stand right at the cursor, unsigned and short: up to nine
 // digits are read at once, with the blanks after them. False, with nothing
 // read, for any other.
@@ -477,7 +448,7 @@ static inline bool readShortNumber(TokenReader& reader, int32_t* value) {
     return true;
 }
 
-bool readNumber(TokenReader& reader, int32_t* value) {
+bool readLongerNumber(TokenReader& reader, int32_t* value) {
     if (readShortNumber(reader, value)) return true;
     if (atLineEnd(reader)) return false;
     // Like strtol: blanks and a sign may lead (after the rule's own minus),
@@ -540,7 +511,7 @@ static int readNumberListAsWritten(TokenReader& reader, int32_t* values, int cap
     reader.cursor = p;
     while (atNumber(reader)) {
         int32_t value = 0;
-        if (!readShortNumber(reader, &value)) readNumber(reader, &value);
+        if (!readShortNumber(reader, &value)) readLongerNumber(reader, &value);
         if (count < capacity) {
             values[count++] = value;
         } else {

@@ -44,12 +44,54 @@ bool passToken(TokenReader& reader);
 // any other token (nextToken reads those).
 bool readPlainQuoted(TokenReader& reader, const char** text, std::size_t* length);
 
+// Pens, colours and positions have one to three digits: read without a
+// loop. Where the number ends, or null (nothing read) for any other. A byte
+// is looked at only when the one before it was a digit, so the scan stays
+// within the text.
+inline const char* afterTinyNumber(const char* p, uint32_t* value) {
+    auto digit = [](char c) { return static_cast<uint32_t>(static_cast<unsigned char>(c)) - uint32_t{'0'}; };
+    uint32_t first = digit(p[0]);
+    if (first > 9) return nullptr;
+    uint32_t second = digit(p[1]);
+    if (second > 9) {
+        *value = first;
+        return p + 1;
+    }
+    uint32_t third = digit(p[2]);
+    if (third > 9) {
+        *value = first * 10 + second;
+        return p + 2;
+    }
+    if (digit(p[3]) <= 9) return nullptr;
+    *value = first * 100 + second * 10 + third;
+    return p + 3;
+}
+
+// The blanks after a number: most often one space before the next.
+inline const char* afterNumberBlanks(const char* p) {
+    if (*p == ' ' && p[1] != ' ' && p[1] != '\t') return p + 1;
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
+// readNumber for any number but a tiny one at the cursor.
+bool readLongerNumber(TokenReader& reader, int32_t* value);
+
 // The common number rule. Returns false, leaving *value unchanged, when the
 // cursor is at the end of the line; otherwise converts like strtol (text
 // without digits, a lone sign included, gives 0) and moves over the sign,
 // the digits and the blanks and tabs that follow. A number beyond 32 bits
-// saturates and is counted in clampedNumbers.
-bool readNumber(TokenReader& reader, int32_t* value);
+// saturates and is counted in clampedNumbers. Most numbers are tiny and
+// stand at the cursor: they are read in the caller.
+inline bool readNumber(TokenReader& reader, int32_t* value) {
+    uint32_t tiny = 0;
+    if (const char* end = afterTinyNumber(reader.cursor, &tiny)) {
+        reader.cursor = afterNumberBlanks(end);
+        *value = static_cast<int32_t>(tiny);
+        return true;
+    }
+    return readLongerNumber(reader, value);
+}
 
 // True when the cursor stands on a number: an optional '-' and a digit.
 // Numeric lists use it so a word ends the list instead of reading as 0.
