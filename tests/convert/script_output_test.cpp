@@ -81,6 +81,8 @@ const LiteralCase kLiteralCases[] = {
     LITERAL_CASE("plain text\n"),
     LITERAL_CASE("%d|%d|%d|%d", -1, 0, INT_MIN, INT_MAX),
     LITERAL_CASE("x=%d\ny=%d\n", 9, -1234567890),
+    // Around the small numbers written from a table, and right after it.
+    LITERAL_CASE("%d %d %d %d %d %d %d|", 0, 9, 10, 99, 100, 999, 1000),
     LITERAL_CASE("c[%d]=$%x ", 7, 0xff8800u),
     LITERAL_CASE("%x|%x|%x", 0u, 0xffffffffu, 0x10u),
     LITERAL_CASE("flag=%d byte=%d", true, static_cast<unsigned char>(200)),
