@@ -12,6 +12,7 @@
 #include "commands/sound_anim.h"
 #include "commands/text.h"
 #include "convert/skeleton.h"
+#include "convert/token_reader.h"
 #include "convert/warnings.h"
 #include "plugin/block_reads.h"
 #include "transitions/wipes.h"
@@ -186,6 +187,29 @@ const CommandEntry* findCommand(const char* word) {
         if (at == length) return &kCommandTable[i];
     }
     return nullptr;
+}
+
+const CommandEntry* readCommand(TokenReader& reader, char* word) {
+#ifdef KESTRO_BLOCK_READS
+    // The word as read is already the block its slot is compared with: no
+    // second look at it.
+    __m128i block;
+    unsigned length = 0;
+    if (commandWordInBlock(reader.cursor, &block, &length)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(word), block);
+        const char* p = reader.cursor + length;
+        while (*p == ' ' || *p == '\t') ++p;
+        reader.cursor = p;
+        if (length == 0) return nullptr;
+        unsigned slot = commandSlot(length, static_cast<unsigned char>(word[0]), static_cast<unsigned char>(word[1]));
+        int entry = kCommandBlocks.entry[slot];
+        if (entry < 0) return nullptr;
+        __m128i keyword = _mm_load_si128(reinterpret_cast<const __m128i*>(kCommandBlocks.keyword[slot]));
+        return _mm_movemask_epi8(_mm_cmpeq_epi8(block, keyword)) == 0xFFFF ? &kCommandTable[entry] : nullptr;
+    }
+#endif
+    readCommandWord(reader, word);
+    return findCommand(word);
 }
 
 static bool gateHolds(Gate gate, int32_t pageOpen) {

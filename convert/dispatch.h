@@ -23,6 +23,12 @@ extern const CommandEntry kCommandTable[];
 // The entry for an upper-cased command word, or null.
 const CommandEntry* findCommand(const char* word);
 
+struct TokenReader;
+
+// Reads the command word at the cursor into word as readCommandWord does and
+// returns its entry, as findCommand would.
+const CommandEntry* readCommand(TokenReader& reader, char* word);
+
 // Runs the handler of the looked-up command word when its gate holds (entry
 // null: no command); returns its error code.
 int runCommand(ConversionState& state, const CommandEntry* entry, const char* word);

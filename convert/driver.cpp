@@ -113,9 +113,8 @@ static int runMainLoop(ConversionState& state) {
         reader.cursor = p;
         reader.lineNumber += lines;
         if (*p == '\0') return kOk;
-        readCommandWord(reader, state.command);
+        const CommandEntry* entry = readCommand(reader, state.command);
         state.lastCommand = state.command;
-        const CommandEntry* entry = findCommand(state.command);
         bool firstReading = state.pageStarted && state.pageOpen != 0;
         bool noted = firstReading && noteLine(notes, entry, reader);
         const char* pageBefore = state.pageStart.cursor;

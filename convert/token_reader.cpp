@@ -532,13 +532,15 @@ constexpr int kRememberedLists = 64;
 constexpr std::size_t kRememberedLineSize = 112;
 constexpr int kRememberedValues = 24;
 
+// Plain data, zero at the start (lineLength 0: an empty slot): the table
+// needs no constructor, and its pages are touched only when used.
 struct RememberedList {
-    uint8_t lineLength = 0;  // 0: an empty slot
-    uint8_t capacity = 0;
-    uint8_t count = 0;
-    uint8_t consumed = 0;  // how far the list moved the cursor
-    int32_t dropped = 0;
-    int32_t clamped = 0;
+    uint8_t lineLength;
+    uint8_t capacity;
+    uint8_t count;
+    uint8_t consumed;  // how far the list moved the cursor
+    int32_t dropped;
+    int32_t clamped;
     char line[kRememberedLineSize];
     int32_t values[kRememberedValues];
 };
@@ -591,25 +593,13 @@ void readCommandWord(TokenReader& reader, char* word) {
     const char* p = reader.cursor;
     std::size_t length = 0;
 #ifdef KESTRO_BLOCK_READS
-    // A command word is short: one block finds its end and upper-cases it
-    // (the word buffer holds far more than a block).
-    if (blockFitsPage(p)) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
-                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8(' '))),
-                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
-                                                 _mm_cmpeq_epi8(block, _mm_setzero_si128())));
-        auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
-        if (stops) {
-            // Bytes from 0x80 compare as negative, so only a to z change.
-            __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('a' - 1)),
-                                          _mm_cmplt_epi8(block, _mm_set1_epi8('z' + 1)));
-            block = _mm_sub_epi8(block, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
-            auto count = static_cast<std::size_t>(__builtin_ctz(stops));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(word), keepFirstBytes(block, static_cast<unsigned>(count)));
-            reader.cursor = afterBlanks(p + count);
-            return;
-        }
+    // The word buffer holds far more than a block.
+    __m128i block;
+    unsigned count = 0;
+    if (commandWordInBlock(p, &block, &count)) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(word), block);
+        reader.cursor = afterBlanks(p + count);
+        return;
     }
 #endif
     for (;; ++p) {

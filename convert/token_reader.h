@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "plugin/block_reads.h"
+
 namespace kestro {
 
 constexpr int kTokenSize = 16384;
@@ -107,6 +109,29 @@ int readNumberList(TokenReader& reader, int32_t* values, int capacity, int* drop
 // (kCommandWordSize bytes, all of which it may write),
 // skips the blanks after it and upper-cases it.
 void readCommandWord(TokenReader& reader, char* word);
+
+#ifdef KESTRO_BLOCK_READS
+// A command word is short: when one block at p holds it and what ends it,
+// the word upper-cased with the bytes after it cleared, and its length.
+// False for any other.
+inline bool commandWordInBlock(const char* p, __m128i* word, unsigned* length) {
+    if (!blockFitsPage(p)) return false;
+    __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\n')),
+                                             _mm_cmpeq_epi8(block, _mm_set1_epi8(' '))),
+                                _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\t')),
+                                             _mm_cmpeq_epi8(block, _mm_setzero_si128())));
+    auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends));
+    if (!stops) return false;
+    // Bytes from 0x80 compare as negative, so only a to z change.
+    __m128i lower = _mm_and_si128(_mm_cmpgt_epi8(block, _mm_set1_epi8('a' - 1)),
+                                  _mm_cmplt_epi8(block, _mm_set1_epi8('z' + 1)));
+    block = _mm_sub_epi8(block, _mm_and_si128(lower, _mm_set1_epi8('a' - 'A')));
+    *length = static_cast<unsigned>(__builtin_ctz(stops));
+    *word = keepFirstBytes(block, *length);
+    return true;
+}
+#endif
 
 // True when the cursor is at a line feed or the end of the text.
 inline bool atLineEnd(const TokenReader& reader) { return *reader.cursor == '\n' || *reader.cursor == '\0'; }

@@ -1,5 +1,7 @@
 #include "convert/dispatch.h"
 
+#include "convert/token_reader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -40,6 +42,32 @@ TEST(DispatchTest, WordsAtEveryPlaceBeforeAPageEnd) {
         EXPECT_EQ(findCommand(pages + at), findCommand("SOUND")) << at;
         std::memcpy(pages + at, "SOUNDS", 7);
         EXPECT_EQ(findCommand(pages + at), nullptr) << at;
+    }
+    std::free(pages);
+}
+
+// Reading a command finds what reading its word and looking it up finds,
+// with the word and cursor alike, in a block and across a page end.
+TEST(DispatchTest, ReadingACommandIsReadingItsWordAndLookingItUp) {
+    constexpr std::size_t kPage = 4096;
+    auto* pages = static_cast<char*>(std::aligned_alloc(kPage, 2 * kPage));
+    const char* const lines[] = {"text 10 20 \"x\"\n", "SELECTSOUND\tx", "END\n", "TEXTWIPES on", "\n",
+                                 "; comment", "V3.0\n", "ANIMATIONS-AND-MORE x", "", "Pause 5"};
+    for (const char* line : lines) {
+        for (std::size_t at : {std::size_t{0}, kPage - 6, kPage - 1}) {
+            std::memset(pages, 0, 2 * kPage);
+            std::memcpy(pages + at, line, std::strlen(line));
+            TokenReader read;
+            startReading(read, pages + at);
+            char word[kCommandWordSize];
+            readCommandWord(read, word);
+            TokenReader both;
+            startReading(both, pages + at);
+            char together[kCommandWordSize];
+            EXPECT_EQ(readCommand(both, together), findCommand(word)) << line << " at " << at;
+            EXPECT_STREQ(together, word) << line;
+            EXPECT_EQ(both.cursor, read.cursor) << line;
+        }
     }
     std::free(pages);
 }
