@@ -76,10 +76,9 @@ const ResolvedName* hostLookup(const char* name) {
 // messages.
 static std::string resolvedForReading(const char* name) {
     std::string written = name ? name : "";
-    ResolvedName resolved = resolveName(resolver(), written);
-    std::string path = resolved.found ? resolved.path : std::string();
-    if (!written.empty()) gLookups[written] = std::move(resolved);
-    return path;
+    const ResolvedName& resolved = resolveName(resolver(), written);
+    if (!written.empty()) gLookups[written] = resolved;
+    return resolved.found ? resolved.path : std::string();
 }
 
 static std::string folderOf(const std::string& path) {

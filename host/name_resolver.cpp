@@ -26,6 +26,7 @@ struct Step {
 // here, so that no spelling leads around the volume's bound.
 std::vector<Step> stepsOf(const std::string& rest) {
     std::vector<Step> steps;
+    steps.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '/')) + 1);
     std::size_t at = 0;
     while (at < rest.size()) {
         if (rest[at] == '/') {
@@ -161,8 +162,10 @@ void warnOfTie(NameResolver& resolver, const std::string& written, const std::st
 // A plain ASCII name has one reading, folded by ASCII alone: a name that is
 // not in the folder is told without building its readings.
 bool isMissingAsciiName(const FolderListing& listing, const std::string& component) {
-    std::u32string folded;
-    folded.reserve(component.size());
+    // Kept from call to call: most names are longer than a short string
+    // holds, and each would be a new block.
+    static std::u32string folded;
+    folded.clear();
     for (unsigned char c : component) {
         if (c >= 0x80) return false;
         folded.push_back(c >= 'A' && c <= 'Z' ? c + ('a' - 'A') : c);
@@ -272,14 +275,21 @@ ResolvedName resolveFrom(NameResolver& resolver, const std::string& written, con
     bool listedName = !forWriting && steps.size() == 1 && !steps[0].parent &&
                       resolver.listings.find(base) != resolver.listings.end();
     if (!listedName && (base == "/" || !hasParentSteps(steps))) {
-        auto nameOf = [](const Step& step) { return step.parent ? std::string("..") : step.name; };
-        std::string folder = base;
-        for (std::size_t i = 0; i + 1 < steps.size(); ++i) folder = joined(folder, nameOf(steps[i]));
-        std::string path = steps.empty() ? folder : joined(folder, nameOf(steps.back()));
-        if (forWriting ? isFolder(folder) : exists(path)) {
+        // The steps joined onto the base in one text; the folder is all of it
+        // but the last step.
+        std::string path;
+        path.reserve(base.size() + 64);
+        path = base;
+        std::size_t folderEnd = path.size();
+        for (const Step& step : steps) {
+            folderEnd = path.size();
+            if (path != "/") path += '/';
+            path += step.parent ? std::string_view("..") : std::string_view(step.name);
+        }
+        if (forWriting ? isFolder(path.substr(0, folderEnd)) : exists(path)) {
             ResolvedName result;
             result.found = true;
-            result.path = path;
+            result.path = std::move(path);
             return result;
         }
     }
@@ -325,22 +335,30 @@ ResolvedName resolve(NameResolver& resolver, const std::string& written, bool fo
     }
     if (isSystemPath(written)) return resolveFrom(resolver, written, "/", "/", stepsOf(written.substr(1)), forWriting);
 
-    std::vector<std::string> bases;
+    // The script's folder (absolute already, as a rule) and the current one.
+    std::string scriptBase;
+    const std::string* bases[2] = {};
+    int baseCount = 0;
     if (!forWriting && written != resolver.scriptName && !resolver.scriptFolder.empty()) {
-        bases.push_back(absoluteFolder(resolver.scriptFolder));
+        if (isPlainAbsolute(resolver.scriptFolder)) {
+            bases[baseCount++] = &resolver.scriptFolder;
+        } else {
+            scriptBase = absoluteFolder(resolver.scriptFolder);
+            bases[baseCount++] = &scriptBase;
+        }
     }
-    if (bases.empty() || bases.front() != current) bases.push_back(current);
+    if (baseCount == 0 || *bases[0] != current) bases[baseCount++] = &current;
     std::vector<Step> steps = stepsOf(written);
     ResolvedName missing;
-    for (const std::string& base : bases) {
-        ResolvedName attempt = resolveFrom(resolver, written, base, "/", steps, forWriting);
+    for (int i = 0; i < baseCount; ++i) {
+        ResolvedName attempt = resolveFrom(resolver, written, *bases[i], "/", steps, forWriting);
         if (attempt.found) return attempt;
-        for (const std::string& folder : attempt.searched) {
+        for (std::string& folder : attempt.searched) {
             if (std::find(missing.searched.begin(), missing.searched.end(), folder) == missing.searched.end()) {
-                missing.searched.push_back(folder);
+                missing.searched.push_back(std::move(folder));
             }
         }
-        if (missing.climbedAbove.empty()) missing.climbedAbove = attempt.climbedAbove;
+        if (missing.climbedAbove.empty()) missing.climbedAbove = std::move(attempt.climbedAbove);
     }
     return missing;
 }
@@ -386,13 +404,11 @@ static const std::string& keepResultsFor(NameResolver& resolver) {
     return current;
 }
 
-ResolvedName resolveName(NameResolver& resolver, const std::string& written) {
+const ResolvedName& resolveName(NameResolver& resolver, const std::string& written) {
     const std::string& current = keepResultsFor(resolver);
     auto kept = resolver.resolved.find(written);
     if (kept != resolver.resolved.end()) return kept->second;
-    ResolvedName result = resolve(resolver, written, false, current);
-    resolver.resolved.emplace(written, result);
-    return result;
+    return resolver.resolved.emplace(written, resolve(resolver, written, false, current)).first->second;
 }
 
 ResolvedName resolveNameForWriting(NameResolver& resolver, const std::string& written) {

@@ -70,8 +70,9 @@ struct NameResolver {
     std::string askedCurrentFolder;  // otherwise, as last asked for
 };
 
-// An existing file or folder that the name as written stands for.
-ResolvedName resolveName(NameResolver& resolver, const std::string& written);
+// An existing file or folder that the name as written stands for. The
+// answer is the resolver's kept one: valid until the resolver is used again.
+const ResolvedName& resolveName(NameResolver& resolver, const std::string& written);
 
 // Where a file of that name is to be written: the folder part resolved as
 // for reading (a relative one in the current folder), the file part kept as
