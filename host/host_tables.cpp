@@ -23,17 +23,21 @@ namespace kestro {
 static AssignList gAssigns;
 static void warnOfAmbiguousName(const std::string& name, const std::string& message);
 
+// Made once and never taken apart: the process ends with the listings and
+// answers of a whole run, and freeing them one by one cost more than many
+// look-ups.
 static NameResolver& resolver() {
-    static NameResolver names = [] {
-        NameResolver made;
-        made.warn = warnOfAmbiguousName;
+    static NameResolver* names = [] {
+        auto* made = new NameResolver;
+        made->warn = warnOfAmbiguousName;
         return made;
     }();
-    return names;
+    return *names;
 }
 
-// The last lookup of every name during the current script, for the messages.
-static std::unordered_map<std::string, ResolvedName> gLookups;
+// The last lookup of every name during the current script, for the messages
+// (never taken apart, as the resolver).
+static std::unordered_map<std::string, ResolvedName>& gLookups = *new std::unordered_map<std::string, ResolvedName>;
 // Files the module made (by the name it used): the only ones it may delete.
 static std::unordered_map<std::string, std::string> gMadeFiles;
 

@@ -326,11 +326,11 @@ ResolvedName resolve(NameResolver& resolver, const std::string& written, bool fo
     std::size_t colon = written.find(':');
     if (colon != std::string::npos && written.find('/') > colon) {
         std::string volume = written.substr(0, colon);
-        std::string scriptFolder = resolver.scriptFolder.empty() ? current : resolver.scriptFolder;
+        const std::string& scriptFolder = resolver.scriptFolder.empty() ? current : resolver.scriptFolder;
         // ":name" is the root of the current volume: the script's, as SYS:.
         std::string folder = colon == 0 ? scriptFolder : volumeFolder(resolver.assigns, volume, scriptFolder);
         if (folder.empty()) return unassignedVolume(written, volume, forWriting);
-        std::string base = absoluteFolder(folder);
+        std::string base = isPlainAbsolute(folder) ? std::move(folder) : absoluteFolder(folder);
         return resolveFrom(resolver, written, base, base, stepsOf(written.substr(colon + 1)), forWriting);
     }
     if (isSystemPath(written)) return resolveFrom(resolver, written, "/", "/", stepsOf(written.substr(1)), forWriting);
