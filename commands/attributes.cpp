@@ -9,7 +9,7 @@ namespace kestro {
 // ----------------------------------------------------------------------------
 // Helpers
 
-static const char* const kFlagWords[14] = {
+static constexpr const char* kFlagWords[14] = {
     "shadow", "italics", "3d", "antialias", "bold", "center", "edge",
     "inactive", "left", "right", "underline", "bevel", "jam", "kerning",
 };
@@ -18,13 +18,43 @@ static void clearFlags(StyleState& style) {
     for (int32_t& flag : style.flags) flag = 0;
 }
 
+// The flag words by their first letter: no two words share it with a third,
+// so a word is compared with two at most (an unknown one, as "remap" in
+// every line of some magazines, mostly with none).
+struct FlagWordIndex {
+    int8_t byFirst[256][2];
+};
+
+static constexpr FlagWordIndex flagWordIndex() {
+    FlagWordIndex index{};
+    for (auto& pair : index.byFirst) pair[0] = pair[1] = -1;
+    for (int i = 0; i < 14; ++i) {
+        int8_t* pair = index.byFirst[static_cast<unsigned char>(kFlagWords[i][0])];
+        pair[pair[0] < 0 ? 0 : 1] = static_cast<int8_t>(i);
+    }
+    return index;
+}
+
+static constexpr FlagWordIndex kFlagWordIndex = flagWordIndex();
+
+static constexpr bool everyFlagWordIndexed() {
+    for (int i = 0; i < 14; ++i) {
+        const int8_t* pair = kFlagWordIndex.byFirst[static_cast<unsigned char>(kFlagWords[i][0])];
+        if (pair[0] != i && pair[1] != i) return false;
+    }
+    return true;
+}
+static_assert(everyFlagWordIndexed(), "three flag words share a first letter: widen the index");
+
 // False for a word that is no attribute.
 static bool setFlagByWord(StyleState& style, const char* word) {
-    if (sameWord(word, "none")) {
+    unsigned char first = foldCase(word[0]);
+    if (first == 'n' && sameWord(word, "none")) {
         clearFlags(style);
         return true;
     }
-    for (int i = 0; i < 14; ++i) {
+    for (int8_t i : kFlagWordIndex.byFirst[first]) {
+        if (i < 0) break;
         if (sameWord(word, kFlagWords[i])) {
             style.flags[i] = 1;
             return true;
