@@ -155,7 +155,7 @@ static void reportInScript(int32_t level, const char* code, int32_t line, const 
     bool error = level == KESTRO_REPORT_ERROR;
     countMessage(error);
     std::string_view text = message ? message : "";
-    logMessage(gScript, error ? "error" : "warning", code, line, text);
+    if (gLog) logMessage(gScript, error ? "error" : "warning", code, line, text);
     if (!error && gOptions.quiet) return;
     writeMessageLine(gScriptShown, error, line, text);
     if (error) fflush(stderr);
@@ -168,10 +168,12 @@ void reportScriptMessage(int32_t level, const char* code, int32_t line, const st
 // The module's messages about lines of kestro.ini: their subject is the ini
 // file and their line its line.
 static bool placedInSubject(const char* code) {
-    static const char* const kIniCodes[] = {"unknown-ini-key", "bad-ini-value", "unordered-ini-font-path",
-                                            "ini-read-error"};
-    for (const char* iniCode : kIniCodes) {
-        if (code && code[0] == iniCode[0] && std::strcmp(code, iniCode) == 0) return true;
+    static constexpr std::string_view kIniCodes[] = {"unknown-ini-key", "bad-ini-value", "unordered-ini-font-path",
+                                                     "ini-read-error"};
+    if (!code) return false;
+    std::string_view given = code;
+    for (std::string_view iniCode : kIniCodes) {
+        if (given.size() == iniCode.size() && given == iniCode) return true;
     }
     return false;
 }
@@ -203,7 +205,7 @@ static void reportFromModule(int32_t level, const char* code, int32_t line, cons
         }
         return;
     }
-    bool aboutAFile = code && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
+    bool aboutAFile = code && code[0] == 'c' && std::strncmp(code, "cannot-", 7) == 0 && subject && *subject;
     // Most messages name no file and no volume is mounted: told as they are.
     if (!aboutAFile && !volumesMounted()) {
         reportInScript(level, code, line, message);
