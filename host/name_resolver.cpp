@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string_view>
 
 #include "host/amiga_names.h"
 
@@ -24,7 +25,7 @@ struct Step {
 // is the parent folder: "a//b" is a, parent, b; "/a" is parent, a; "a/" is
 // a. "." and "..", which this system cannot hold as names, keep their meaning
 // here, so that no spelling leads around the volume's bound.
-std::vector<Step> stepsOf(const std::string& rest) {
+std::vector<Step> stepsOf(std::string_view rest) {
     std::vector<Step> steps;
     steps.reserve(static_cast<std::size_t>(std::count(rest.begin(), rest.end(), '/')) + 1);
     std::size_t at = 0;
@@ -35,11 +36,11 @@ std::vector<Step> stepsOf(const std::string& rest) {
             continue;
         }
         std::size_t end = std::min(rest.find('/', at), rest.size());
-        std::string name = rest.substr(at, end - at);
+        std::string_view name = rest.substr(at, end - at);
         if (name == "..") {
             steps.push_back({true, {}});
         } else if (name != ".") {
-            steps.push_back({false, std::move(name)});
+            steps.push_back({false, std::string(name)});
         }
         at = end < rest.size() ? end + 1 : end;
     }
@@ -63,13 +64,17 @@ std::string currentFolder() {
 static bool isPlainAbsolute(const std::string& folder) {
     if (folder.empty() || folder[0] != '/') return false;
     if (folder.size() > 1 && folder.back() == '/') return false;
-    for (std::size_t i = 0; i < folder.size(); ++i) {
-        if (folder[i] != '/') continue;
-        std::size_t next = folder.find('/', i + 1);
-        std::size_t length = (next == std::string::npos ? folder.size() : next) - i - 1;
-        if (next == i + 1) return false;
-        if (length == 1 && folder[i + 1] == '.') return false;
-        if (length == 2 && folder[i + 1] == '.' && folder[i + 2] == '.') return false;
+    // One pass: each component, from the byte after its slash, must not be
+    // empty (a doubled slash), "." or "..".
+    const char* p = folder.data();
+    const char* end = p + folder.size();
+    while (p < end) {
+        const char* start = ++p;  // past the slash
+        while (p < end && *p != '/') ++p;
+        std::size_t length = static_cast<std::size_t>(p - start);
+        if (length == 0 && p < end) return false;
+        if (length == 1 && start[0] == '.') return false;
+        if (length == 2 && start[0] == '.' && start[1] == '.') return false;
     }
     return true;
 }
@@ -180,14 +185,15 @@ bool findEntry(NameResolver& resolver, const std::string& written, const std::st
                const std::string& component, bool foldersOnly, std::string* found) {
     // The same bytes always win: while the folder is not listed yet, one look
     // at the disk spares reading it.
-    if (resolver.listings.find(folder) == resolver.listings.end()) {
+    auto listed = resolver.listings.find(folder);
+    if (listed == resolver.listings.end()) {
         struct stat info;
         if (stat(joined(folder, component).c_str(), &info) == 0 && (!foldersOnly || S_ISDIR(info.st_mode))) {
             *found = component;
             return true;
         }
     }
-    FolderListing& listing = listingOf(resolver, folder);
+    FolderListing& listing = listed != resolver.listings.end() ? listed->second : listingOf(resolver, folder);
     if (isMissingAsciiName(listing, component)) return false;
     std::vector<std::u32string> readings = readingsOf(component);
     std::vector<std::uint32_t> candidates;
@@ -331,9 +337,9 @@ ResolvedName resolve(NameResolver& resolver, const std::string& written, bool fo
         std::string folder = colon == 0 ? scriptFolder : volumeFolder(resolver.assigns, volume, scriptFolder);
         if (folder.empty()) return unassignedVolume(written, volume, forWriting);
         std::string base = isPlainAbsolute(folder) ? std::move(folder) : absoluteFolder(folder);
-        return resolveFrom(resolver, written, base, base, stepsOf(written.substr(colon + 1)), forWriting);
+        return resolveFrom(resolver, written, base, base, stepsOf(std::string_view(written).substr(colon + 1)), forWriting);
     }
-    if (isSystemPath(written)) return resolveFrom(resolver, written, "/", "/", stepsOf(written.substr(1)), forWriting);
+    if (isSystemPath(written)) return resolveFrom(resolver, written, "/", "/", stepsOf(std::string_view(written).substr(1)), forWriting);
 
     // The script's folder (absolute already, as a rule) and the current one.
     std::string scriptBase;

@@ -85,6 +85,18 @@ TEST_F(NameResolverTest, FindsNamesAsAmigaDosDoes) {
     EXPECT_EQ(warnings(), std::vector<std::string>{});
 }
 
+// An assign's folder written with ".", "..", doubled or trailing slashes
+// reaches the same files as written plainly.
+TEST_F(NameResolverTest, AnAssignWrittenLooselyReachesTheSameFolder) {
+    for (const std::string& folder : {root + "/vol/", root + "//vol", root + "/./vol", root + "/script/../vol",
+                                      root + "/vol/.", root + "/vol/Pics/.."}) {
+        resolver.assigns = {{"Vol", folder}};
+        ResolvedName found = resolveName(resolver, "Vol:pics/title.iff");
+        EXPECT_TRUE(found.found) << folder;
+        EXPECT_EQ(found.path, root + "/vol/Pics/Title.IFF") << folder;
+    }
+}
+
 TEST_F(NameResolverTest, TwoEqualMatchesTakeTheFirstInByteOrderWithOneWarning) {
     for (int twice = 0; twice < 2; ++twice) {
         ResolvedName resolved = resolveName(resolver, "vol:ties/eye.iff");
