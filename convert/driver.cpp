@@ -60,9 +60,10 @@ static uint32_t loadScriptText(ConversionState& state, HostFile* file) {
 }
 
 // A page is read again from its own start only, so the text before the
-// current page is never read again: each time another 256 KiB of it lies
-// behind, the host may take its memory back.
-constexpr std::size_t kForgetStep = std::size_t{256} << 10;
+// current page is never read again: each time another MiB of it lies
+// behind, the host may take its memory back. (Any more often, a script of
+// a few hundred KiB would pay for giving back memory it hardly holds.)
+constexpr std::size_t kForgetStep = std::size_t{1} << 20;
 
 static void forgetPassedText(ConversionState& state, std::size_t* forgotten) {
     if (!state.pageStarted) return;
