@@ -174,12 +174,12 @@ static const char* afterPlainBytes(const char* p) {
     return p;
 }
 
-// Writes the text (length bytes, no NUL among them) as appends to t$: Scala
-// variables (!name) become scala_ variables, and the rest becomes a string
-// of the script. Returns whether
-// the text holds tabs; the last literal part is left for the caller to
-// flush after the tab stops. The length is kept in a local: through the
-// pointer, every byte would wait for the store of the one before.
+// Writes the text (textLength bytes, no NUL among them) as appends to t$:
+// Scala variables (!name) become scala_ variables, and the rest becomes a
+// string of the script. Returns whether the text holds tabs; the last
+// literal part is left for the caller to flush after the tab stops. The
+// length is kept in a local: through the pointer, every byte would wait for
+// the store of the one before.
 static bool emitTextAppends(ConversionState& state, const char* text, std::size_t textLength, int* pending) {
     bool hasTabs = false;
     int length = *pending;
