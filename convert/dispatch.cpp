@@ -197,9 +197,7 @@ const CommandEntry* readCommand(TokenReader& reader, char* word) {
     unsigned length = 0;
     if (commandWordInBlock(reader.cursor, &block, &length)) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(word), block);
-        const char* p = reader.cursor + length;
-        while (*p == ' ' || *p == '\t') ++p;
-        reader.cursor = p;
+        reader.cursor = afterBlanks(reader.cursor + length);
         if (length == 0) return nullptr;
         unsigned slot = commandSlot(length, static_cast<unsigned char>(word[0]), static_cast<unsigned char>(word[1]));
         int entry = kCommandBlocks.entry[slot];

@@ -158,12 +158,6 @@ void startReading(TokenReader& reader, const char* text) {
     reader.token[0] = '\0';
 }
 
-// Through a local pointer: a store through reader.cursor could change any
-// byte in the compiler's eyes, so every loop here scans with a copy.
-static const char* afterBlanks(const char* p) {
-    while (isBlank(*p)) ++p;
-    return p;
-}
 
 void skipBlanks(TokenReader& reader) { reader.cursor = afterBlanks(reader.cursor); }
 
@@ -338,7 +332,7 @@ bool nextToken(TokenReader& reader) {
 }
 
 // Where the first byte of set stands from p on.
-static const char* firstOf(const ByteSet& set, const char* p, bool quoted) {
+static inline const char* firstOf(const ByteSet& set, const char* p, bool quoted) {
 #ifdef KESTRO_BLOCK_READS
     const __m128i closing = _mm_set1_epi8(quoted ? '"' : ' ');
     const __m128i tab = _mm_set1_epi8(quoted ? '\0' : '\t');
@@ -357,26 +351,10 @@ static const char* firstOf(const ByteSet& set, const char* p, bool quoted) {
     return p;
 }
 
-// The closing quote, backslash, line feed or end of the text from p on.
-static const char* endOfQuoted(const char* p) {
-#ifdef KESTRO_BLOCK_READS
-    for (; blockFitsPage(p); p += kBlock) {
-        __m128i block = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-        __m128i ends = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(block, _mm_setzero_si128()),
-                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('\n'))),
-                                    _mm_or_si128(_mm_cmpeq_epi8(block, _mm_set1_epi8('\\')),
-                                                 _mm_cmpeq_epi8(block, _mm_set1_epi8('"'))));
-        if (auto stops = static_cast<unsigned>(_mm_movemask_epi8(ends))) return p + __builtin_ctz(stops);
-    }
-#endif
-    while (!in(kQuotedRunEnds, *p)) ++p;
-    return p;
-}
-
 bool readPlainQuoted(TokenReader& reader, const char** text, std::size_t* length) {
     const char* p = reader.cursor;
     if (*p != '"') return false;
-    const char* end = endOfQuoted(p + 1);
+    const char* end = firstOf(kQuotedRunEnds, p + 1, true);
     // Cut like the token buffer would be: left to nextToken.
     if (*end != '"' || end - (p + 1) > kTokenSize - 1) return false;
     *text = p + 1;

@@ -69,11 +69,18 @@ inline const char* afterTinyNumber(const char* p, uint32_t* value) {
     return p + 3;
 }
 
+// Where the blanks and tabs from p end. Scanners go through a local
+// pointer: a store through reader.cursor could change any byte in the
+// compiler's eyes.
+inline const char* afterBlanks(const char* p) {
+    while (*p == ' ' || *p == '\t') ++p;
+    return p;
+}
+
 // The blanks after a number: most often one space before the next.
 inline const char* afterNumberBlanks(const char* p) {
     if (*p == ' ' && p[1] != ' ' && p[1] != '\t') return p + 1;
-    while (*p == ' ' || *p == '\t') ++p;
-    return p;
+    return afterBlanks(p);
 }
 
 // readNumber for any number but a tiny one at the cursor.
